@@ -18,6 +18,7 @@
 #include "ocr/prepare.hpp"
 #include "scan/deferred_png.hpp"
 #include "scan/image_codec.hpp"
+#include "scan/scan.hpp"
 #include "support/in_memory_service.hpp"
 
 namespace {
@@ -112,7 +113,7 @@ struct Session {
     }
     state().current_page_index = 0;
     state().current_page_view = state().scanned_pages[0];
-    app::show_scan_view(state());
+    scan::show_scan_view(state());
   }
   app::State& state() { return root->state_for_tests(); }
   bool pump() {

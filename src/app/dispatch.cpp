@@ -13,14 +13,6 @@ namespace {
 
 using devices::display_name;
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// clang 14 (clang-tidy, the fuzz build) deduces aggregates only with a guide.
-template <typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 const devices::PrinterQueue* find_printer(const State& state, const std::string& queue) {
   if (!state.snapshot || !state.snapshot->printers.ok()) return nullptr;
   const auto& printers = state.snapshot->printers.value();
@@ -46,7 +38,7 @@ void discover(State& state) {
 void operation_finished(State& state, Notice notice) {
   state.notice = std::move(notice);
   if (state.current_page_view) {
-    show_scan_view(state);
+    scan::show_scan_view(state);
     return;
   }
   start_refresh(state);
@@ -105,59 +97,66 @@ void retry_job(State& state, std::string job_id) {
       [job_id = std::move(job_id)](auto& service) { return service.retry_job(job_id); });
 }
 
+// The general kinds, one handler each.
+void handle(State& state, msg::Refresh& /*message*/) {
+  state.notice.reset();
+  set_content(state, views::loading_view());
+  start_refresh(state);
+}
+void handle(State& state, msg::ReturnToDashboard& /*message*/) {
+  state.current_page_view.reset();
+  state.scan_in_progress = false;
+  views::show_dashboard(state);
+}
+void handle(State& state, msg::OpenQueue& /*message*/) { open_queue(state); }
+void handle(State& state, msg::OpenHistory& /*message*/) {
+  if (state.snapshot) {
+    set_content(state, views::history_view(*state.snapshot, state.message_sender));
+  }
+}
+void handle(State& state, msg::OpenDiagnostics& /*message*/) {
+  if (state.snapshot) {
+    set_content(state, views::diagnostics_view(*state.snapshot, state.message_sender));
+  }
+}
+void handle(State& state, msg::DiscoverPrinters& /*message*/) { discover(state); }
+void handle(State& state, msg::DiscoveryFinished& message) {
+  set_content(state, views::add_printer_view(std::move(message.result), state.message_sender));
+}
+void handle(State& state, msg::AddPrinter& message) {
+  add_printer(state, std::move(message.printer));
+}
+void handle(State& state, msg::OpenPrinter& message) {
+  if (const auto* printer = find_printer(state, message.queue)) {
+    set_content(state, views::printer_controls_view(*printer, state.message_sender));
+  }
+}
+void handle(State& state, msg::SetDefaultPrinter& message) {
+  set_default_printer(state, std::move(message.queue));
+}
+void handle(State& state, msg::SetPrinterEnabled& message) {
+  set_printer_enabled(state, std::move(message.queue), message.enabled);
+}
+void handle(State& state, msg::AskCancelJob& message) {
+  state.cancel_candidate = std::move(message.job_id);
+  open_queue(state);
+}
+void handle(State& state, msg::CancelJob& message) { cancel_job(state, std::move(message.job_id)); }
+void handle(State& state, msg::RetryJob& message) { retry_job(state, std::move(message.job_id)); }
+void handle(State& state, msg::OperationFinished& message) {
+  operation_finished(state, std::move(message.notice));
+}
+
+// The printing and scanning kinds are handled where their views live.
+using printing::handle;
+using scan::handle;
+
 }  // namespace
 
 void dispatch(State& state, Message message) {
-  if (printing::dispatch(state, message)) return;
-  if (scan::dispatch(state, message)) return;
-  std::visit(
-      Overloaded{
-          [&](msg::Refresh&) {
-            state.notice.reset();
-            set_content(state, views::loading_view());
-            start_refresh(state);
-          },
-          [&](msg::ReturnToDashboard&) {
-            state.current_page_view.reset();
-            state.scan_in_progress = false;
-            show_dashboard(state);
-          },
-          [&](msg::OpenQueue&) { open_queue(state); },
-          [&](msg::OpenHistory&) {
-            if (state.snapshot) {
-              set_content(state, views::history_view(*state.snapshot, state.message_sender));
-            }
-          },
-          [&](msg::OpenDiagnostics&) {
-            if (state.snapshot) {
-              set_content(state, views::diagnostics_view(*state.snapshot, state.message_sender));
-            }
-          },
-          [&](msg::DiscoverPrinters&) { discover(state); },
-          [&](msg::DiscoveryFinished& m) {
-            set_content(state, views::add_printer_view(std::move(m.result), state.message_sender));
-          },
-          [&](msg::AddPrinter& m) { add_printer(state, std::move(m.printer)); },
-          [&](msg::OpenPrinter& m) {
-            if (const auto* printer = find_printer(state, m.queue)) {
-              set_content(state, views::printer_controls_view(*printer, state.message_sender));
-            }
-          },
-          [&](msg::SetDefaultPrinter& m) { set_default_printer(state, std::move(m.queue)); },
-          [&](msg::SetPrinterEnabled& m) {
-            set_printer_enabled(state, std::move(m.queue), m.enabled);
-          },
-          [&](msg::AskCancelJob& m) {
-            state.cancel_candidate = std::move(m.job_id);
-            open_queue(state);
-          },
-          [&](msg::CancelJob& m) { cancel_job(state, std::move(m.job_id)); },
-          [&](msg::RetryJob& m) { retry_job(state, std::move(m.job_id)); },
-          [&](msg::OperationFinished& m) { operation_finished(state, std::move(m.notice)); },
-          // The printing and scanning kinds were handled above.
-          [&](auto&) {},
-      },
-      message);
+  // One overload per kind and no fallback: a kind without a handler does not
+  // compile.
+  std::visit([&](auto& kind) { handle(state, kind); }, message);
 }
 
 }  // namespace app

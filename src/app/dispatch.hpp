@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/message.hpp"
-#include "app/state.hpp"
+#include "state/message.hpp"
+#include "state/state.hpp"
 
 namespace app {
 

@@ -56,7 +56,7 @@ std::optional<Message> message_for(std::string_view command, std::string argumen
 
 ParsedOperation parse_operation(std::uint8_t execution_kind, std::string_view name,
                                 std::string_view payload) {
-  if (execution_kind == 0 || name != kOperationName) return NotMine{};
+  if (execution_kind == kNoOperation || name != kOperationName) return NotMine{};
 
   std::string text;
   try {

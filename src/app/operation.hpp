@@ -7,12 +7,15 @@
 #include <string_view>
 #include <variant>
 
-#include "app/message.hpp"
+#include "state/message.hpp"
 
 namespace app {
 
 inline constexpr std::string_view kOperationName = "orvane.operation";
 
+// The execution kinds the platform passes with an operation: none is never
+// handled, a command changes something, a navigation shows something.
+inline constexpr std::uint8_t kNoOperation = 0;
 inline constexpr std::uint8_t kCommand = 1;
 inline constexpr std::uint8_t kNavigation = 2;
 

@@ -74,7 +74,7 @@ bool Orvane::poll_preview() {
   } else {
     state_.preview = PreviewUnavailable{};
   }
-  show_print_view(state_);
+  printing::show_print_view(state_);
   return true;
 }
 
@@ -89,7 +89,7 @@ bool Orvane::poll_save_picker() {
   } else if (std::holds_alternative<platform::PickFailed>(*outcome)) {
     state_.notice =
         Notice{"Could not open the file picker", "Try saving the scanned page again.", false};
-    show_scan_view(state_);
+    scan::show_scan_view(state_);
   }
   return true;
 }
@@ -100,7 +100,7 @@ bool Orvane::poll_refresh() {
   if (received.status != platform::RecvStatus::Value) return false;
   state_.refresh_receiver.reset();
   state_.snapshot = std::move(*received.value);
-  show_dashboard(state_);
+  views::show_dashboard(state_);
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/state.hpp"
+#include "state/state.hpp"
 #include "ui/widget.hpp"
 
 namespace app {

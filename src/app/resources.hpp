@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/snapshot.hpp"
+#include "state/snapshot.hpp"
 #include "ui/resource.hpp"
 
 namespace app {

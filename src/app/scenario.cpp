@@ -26,7 +26,7 @@ class Canvas {
     }
   }
   void set(std::uint32_t x, std::uint32_t y, Rgb c) { put((std::size_t{y} * width_ + x) * 4, c); }
-  SharedBytes take() {
+  platform::SharedBytes take() {
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
   }
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "app/scanned_page.hpp"
-#include "app/snapshot.hpp"
-#include "app/state.hpp"
+#include "state/scanned_page.hpp"
+#include "state/snapshot.hpp"
+#include "state/state.hpp"
 
 namespace app {
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "app/operation.hpp"
 #include "app/orvane.hpp"
 #include "desktop/bus_service.hpp"
 #include "desktop/launch_options.hpp"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   window.show();
   if (options.action) {
     window.root().resource_operation(
-        2, "orvane.operation",
+        app::kNavigation, app::kOperationName,
         desktop::action_payload(QString::fromStdString(*options.action)).toStdString());
     window.schedule_update();
   }

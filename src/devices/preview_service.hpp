@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared_bytes.hpp"
+
 namespace devices {
 
 struct PreviewImage {
-  std::shared_ptr<const std::vector<std::uint8_t>> pixels;  // RGBA, row by row
+  platform::SharedBytes pixels;  // RGBA, row by row
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };

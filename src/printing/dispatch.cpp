@@ -1,14 +1,13 @@
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "devices/records.hpp"
 #include "printing/copies.hpp"
 #include "printing/document_name.hpp"
 #include "printing/document_picking.hpp"
 #include "printing/printing.hpp"
+#include "views/dashboard.hpp"
 
 namespace printing {
 namespace {
@@ -44,7 +43,7 @@ void print_document(app::State& state) {
 
 void choose_printer(app::State& state, std::string queue) {
   state.selected_printer = std::move(queue);
-  app::show_print_view(state);
+  show_print_view(state);
 }
 
 void submit_print(app::State& state) {
@@ -76,29 +75,16 @@ void cancel_print(app::State& state) {
   abandon_preview(state);
   state.selected_printer.reset();
   reset_print_options(state);
-  app::show_dashboard(state);
+  views::show_dashboard(state);
 }
 
 }  // namespace
 
-bool dispatch(app::State& state, app::Message& message) {
-  return std::visit(
-      [&](auto& kind) {
-        using Kind = std::decay_t<decltype(kind)>;
-        if constexpr (std::is_same_v<Kind, app::msg::PrintDocument>) {
-          print_document(state);
-        } else if constexpr (std::is_same_v<Kind, app::msg::ChoosePrinter>) {
-          choose_printer(state, std::move(kind.queue));
-        } else if constexpr (std::is_same_v<Kind, app::msg::SubmitPrint>) {
-          submit_print(state);
-        } else if constexpr (std::is_same_v<Kind, app::msg::CancelPrint>) {
-          cancel_print(state);
-        } else {
-          return false;
-        }
-        return true;
-      },
-      message);
+void handle(app::State& state, app::msg::PrintDocument& /*message*/) { print_document(state); }
+void handle(app::State& state, app::msg::ChoosePrinter& message) {
+  choose_printer(state, std::move(message.queue));
 }
+void handle(app::State& state, app::msg::SubmitPrint& /*message*/) { submit_print(state); }
+void handle(app::State& state, app::msg::CancelPrint& /*message*/) { cancel_print(state); }
 
 }  // namespace printing

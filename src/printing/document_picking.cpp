@@ -6,6 +6,7 @@
 #include "platform/worker.hpp"
 #include "printing/preview_image_service.hpp"
 #include "printing/printing.hpp"
+#include "views/dashboard.hpp"
 
 namespace printing {
 
@@ -51,14 +52,14 @@ void start_preview(app::State& state) {
 void on_document_picker_failed(app::State& state) {
   state.notice = app::Notice{"Could not open the file picker",
                              "Try again, or print from the document's app.", false};
-  app::show_dashboard(state);
+  views::show_dashboard(state);
 }
 
 void on_document_picked(app::State& state, const std::string& path) {
   state.selected_document = path;
   state.selected_printer = preselected_printer(state.snapshot);
   start_preview(state);
-  app::show_print_view(state);
+  show_print_view(state);
 }
 
 }  // namespace printing

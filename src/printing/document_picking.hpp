@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/snapshot.hpp"
-#include "app/state.hpp"
 #include "platform/picker.hpp"
+#include "state/snapshot.hpp"
+#include "state/state.hpp"
 
 namespace printing {
 

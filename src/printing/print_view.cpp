@@ -180,4 +180,11 @@ ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& docum
   return views::page_frame(std::move(whole), views::kWidePage);
 }
 
+void show_print_view(app::State& state) {
+  if (!state.snapshot || !state.selected_document) return;
+  app::set_content(state, print_view(*state.snapshot, *state.selected_document, state.preview,
+                                     state.selected_printer, state.copies, state.two_sided,
+                                     state.message_sender));
+}
+
 }  // namespace printing

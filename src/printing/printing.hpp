@@ -11,18 +11,21 @@
 #include <optional>
 #include <string>
 
-#include "app/message.hpp"
-#include "app/snapshot.hpp"
-#include "app/state.hpp"
 #include "devices/preview_service.hpp"
 #include "platform/cell.hpp"
+#include "state/message.hpp"
+#include "state/snapshot.hpp"
+#include "state/state.hpp"
 #include "ui/widget.hpp"
 
 namespace printing {
 
-// Handles PrintDocument, ChoosePrinter, SubmitPrint and CancelPrint; false
-// for every other kind (the message is then left untouched).
-bool dispatch(app::State& state, app::Message& message);
+// The printing kinds, one handler each; the dispatcher picks by overload, so
+// a kind nobody handles does not compile.
+void handle(app::State& state, app::msg::PrintDocument& message);
+void handle(app::State& state, app::msg::ChoosePrinter& message);
+void handle(app::State& state, app::msg::SubmitPrint& message);
+void handle(app::State& state, app::msg::CancelPrint& message);
 
 // A path came back from the document picker.
 void on_document_picked(app::State& state, const std::string& path);
@@ -33,6 +36,10 @@ ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& docum
                          const std::optional<std::string>& selected_printer,
                          const platform::Cell<double>& copies,
                          const platform::Cell<bool>& two_sided, const app::MessageSender& sender);
+
+// Replaces the state's view with the print view; nothing without a snapshot
+// or a picked document.
+void show_print_view(app::State& state);
 
 // The real preview image service (PDF first page, images, text files).
 devices::PreviewServicePtr make_preview_service();

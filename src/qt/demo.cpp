@@ -51,7 +51,7 @@ ui::WidgetPtr titled_card(std::string title, ui::WidgetPtr content,
   return widget;
 }
 
-ui::SharedBytes page_pixels(std::uint32_t width, std::uint32_t height) {
+platform::SharedBytes page_pixels(std::uint32_t width, std::uint32_t height) {
   auto bytes = std::make_shared<ui::Bytes>(std::size_t{width} * height * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -246,7 +246,7 @@ class DemoRoot final : public ui::Widget {
   platform::Cell<bool> two_sided_{false};
   platform::Cell<std::size_t> quality_{1};
   platform::Cell<ui::CropSelection> crop_{};
-  ui::SharedBytes pixels_ = page_pixels(420, 594);
+  platform::SharedBytes pixels_ = page_pixels(420, 594);
 };
 
 }  // namespace

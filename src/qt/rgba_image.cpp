@@ -5,16 +5,16 @@
 
 namespace qthost {
 namespace {
-void release_buffer(void* info) { delete static_cast<ui::SharedBytes*>(info); }
+void release_buffer(void* info) { delete static_cast<platform::SharedBytes*>(info); }
 }  // namespace
 
-QImage wrap_rgba(const ui::SharedBytes& pixels, std::uint32_t width, std::uint32_t height) {
+QImage wrap_rgba(const platform::SharedBytes& pixels, std::uint32_t width, std::uint32_t height) {
   if (!pixels || width == 0 || height == 0) return {};
   const std::uint64_t stride = std::uint64_t{width} * 4;
   if (stride > static_cast<std::uint64_t>(INT_MAX) || height > static_cast<std::uint32_t>(INT_MAX))
     return {};
   if (stride * height > pixels->size()) return {};
-  auto* keep = new ui::SharedBytes(pixels);
+  auto* keep = new platform::SharedBytes(pixels);
   return QImage(pixels->data(), static_cast<int>(width), static_cast<int>(height),
                 static_cast<qsizetype>(stride), QImage::Format_RGBA8888, release_buffer, keep);
 }

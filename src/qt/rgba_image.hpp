@@ -14,7 +14,7 @@ namespace qthost {
 // A QImage over the shared buffer, which it keeps alive. Null when the size
 // is zero, too large for QImage, or the buffer is shorter than
 // width x height x 4.
-QImage wrap_rgba(const ui::SharedBytes& pixels, std::uint32_t width, std::uint32_t height);
+QImage wrap_rgba(const platform::SharedBytes& pixels, std::uint32_t width, std::uint32_t height);
 
 // The largest rectangle with the image's aspect ratio, centred in `area`.
 QRect fit_rect(QSize image, QRect area);

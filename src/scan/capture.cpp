@@ -7,6 +7,7 @@
 #include "scan/document.hpp"
 #include "scan/image_codec.hpp"
 #include "scan/recognition.hpp"
+#include "scan/scan.hpp"
 
 namespace scan {
 
@@ -46,7 +47,7 @@ void start_scan(app::State& state) {
                                           state.color_choice.get(), state.source_choice.get(),
                                           state.language_choice.get(), state.message_sender);
   state.scan_in_progress = true;
-  app::show_scan_view(state);
+  show_scan_view(state);
   // A thread that cannot be started is not reported; the flag then stays set
   // until the user leaves the scan view.
   platform::spawn_worker("qiro-scan-document",
@@ -64,14 +65,14 @@ void scan_finished(app::State& state, app::msg::ScanFinished& message) {
                     "Check that the scanner is connected and the paper is positioned, then try "
                     "again.",
                     false};
-    app::show_scan_view(state);
+    show_scan_view(state);
     return;
   }
   state.scanned_pages.push_back(std::move(message.outcome.value()));
   state.current_page_index = state.scanned_pages.size() - 1;
   state.current_page_view = state.scanned_pages.back();
   reset_selection(state);
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 }  // namespace scan

@@ -3,9 +3,9 @@
 // service for the page, decodes it, recognizes its text and reports back
 // with ScanFinished; the page then joins the document.
 
-#include "app/state.hpp"
 #include "devices/service.hpp"
 #include "scan/scan_request.hpp"
+#include "state/state.hpp"
 
 namespace scan {
 

@@ -17,13 +17,13 @@
 namespace scan {
 namespace {
 
-using Encoded = platform::Result<app::SharedBytes>;
+using Encoded = platform::Result<platform::SharedBytes>;
 
 // One PNG to make. The first of the worker and a resolver to get here
 // encodes; the other waits for that result.
 class PendingPng {
  public:
-  PendingPng(app::SharedBytes pixels, std::uint32_t width, std::uint32_t height)
+  PendingPng(platform::SharedBytes pixels, std::uint32_t width, std::uint32_t height)
       : pixels_(std::move(pixels)), width_(width), height_(height) {}
 
   Encoded result() {
@@ -49,7 +49,7 @@ class PendingPng {
     // ends while this worker is still encoding.
     auto png = encode_png(view.value());
     if (!png) return platform::err(png.error());
-    return app::SharedBytes(
+    return platform::SharedBytes(
         std::make_shared<const std::vector<std::uint8_t>>(std::move(png).value()));
   }
 
@@ -57,7 +57,7 @@ class PendingPng {
   std::condition_variable done_;
   bool started_ = false;
   std::optional<Encoded> result_;
-  app::SharedBytes pixels_;
+  platform::SharedBytes pixels_;
   std::uint32_t width_;
   std::uint32_t height_;
 };
@@ -80,11 +80,11 @@ std::vector<Entry>& registry() {
 }
 
 bool same_buffer(const std::weak_ptr<const std::vector<std::uint8_t>>& token,
-                 const app::SharedBytes& buffer) {
+                 const platform::SharedBytes& buffer) {
   return !token.owner_before(buffer) && !buffer.owner_before(token);
 }
 
-std::shared_ptr<PendingPng> find_pending(const app::SharedBytes& encoded) {
+std::shared_ptr<PendingPng> find_pending(const platform::SharedBytes& encoded) {
   if (!encoded) return nullptr;
   std::lock_guard lock(registry_mutex());
   for (const Entry& entry : registry()) {
@@ -95,8 +95,8 @@ std::shared_ptr<PendingPng> find_pending(const app::SharedBytes& encoded) {
 
 }  // namespace
 
-app::SharedBytes encode_png_later(app::SharedBytes pixels, std::uint32_t width,
-                                  std::uint32_t height) {
+platform::SharedBytes encode_png_later(platform::SharedBytes pixels, std::uint32_t width,
+                                       std::uint32_t height) {
   auto token = std::make_shared<const std::vector<std::uint8_t>>();
   auto pending = std::make_shared<PendingPng>(std::move(pixels), width, height);
   {
@@ -118,9 +118,12 @@ app::SharedBytes encode_png_later(app::SharedBytes pixels, std::uint32_t width,
   return token;
 }
 
-bool stands_for_png(const app::SharedBytes& encoded) { return find_pending(encoded) != nullptr; }
+bool stands_for_png(const platform::SharedBytes& encoded) {
+  return find_pending(encoded) != nullptr;
+}
 
-platform::Result<app::SharedBytes> resolve_encoded_image(const app::SharedBytes& encoded) {
+platform::Result<platform::SharedBytes> resolve_encoded_image(
+    const platform::SharedBytes& encoded) {
   if (auto pending = find_pending(encoded)) return pending->result();
   return encoded;
 }

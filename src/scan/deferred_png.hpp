@@ -8,23 +8,23 @@
 
 #include <cstdint>
 
-#include "app/scanned_page.hpp"
 #include "platform/result.hpp"
+#include "state/scanned_page.hpp"
 
 namespace scan {
 
 // Starts encoding the RGBA pixels on the worker "qiro-encode-scanned-page"
 // and returns the buffer that stands for the PNG. When no thread can be
 // started, the PNG is made when it is first resolved.
-app::SharedBytes encode_png_later(app::SharedBytes pixels, std::uint32_t width,
-                                  std::uint32_t height);
+platform::SharedBytes encode_png_later(platform::SharedBytes pixels, std::uint32_t width,
+                                       std::uint32_t height);
 
 // True for a buffer returned by encode_png_later (while it is alive).
-bool stands_for_png(const app::SharedBytes& encoded);
+bool stands_for_png(const platform::SharedBytes& encoded);
 
 // The bytes of an encoded image: the buffer itself, or the finished PNG it
 // stands for, waiting for the encoding (or doing it) when needed. Blocks:
 // worker threads only. The error is the encoder's reason.
-platform::Result<app::SharedBytes> resolve_encoded_image(const app::SharedBytes& encoded);
+platform::Result<platform::SharedBytes> resolve_encoded_image(const platform::SharedBytes& encoded);
 
 }  // namespace scan

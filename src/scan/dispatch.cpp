@@ -1,5 +1,4 @@
-#include <type_traits>
-#include <variant>
+#include <utility>
 
 #include "scan/capture.hpp"
 #include "scan/document.hpp"
@@ -21,63 +20,42 @@ void open_scan(app::State& state) {
   if (state.snapshot && state.snapshot->scanners.ok() && !state.snapshot->scanners->empty()) {
     state.selected_scanner = state.snapshot->scanners->front().id;
   }
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 void scan_another_page(app::State& state) {
   state.notice.reset();
   state.current_page_view.reset();
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 }  // namespace
 
-bool dispatch(app::State& state, app::Message& message) {
-  namespace msg = app::msg;
-  return std::visit(
-      [&](auto& m) {
-        using M = std::decay_t<decltype(m)>;
-        if constexpr (std::is_same_v<M, msg::OpenScan>) {
-          open_scan(state);
-        } else if constexpr (std::is_same_v<M, msg::SelectScanner>) {
-          state.selected_scanner = std::move(m.scanner_id);
-          app::show_scan_view(state);
-        } else if constexpr (std::is_same_v<M, msg::StartScan>) {
-          start_scan(state);
-        } else if constexpr (std::is_same_v<M, msg::ScanFinished>) {
-          scan_finished(state, m);
-        } else if constexpr (std::is_same_v<M, msg::SaveScannedPage>) {
-          request_page_save(state);
-        } else if constexpr (std::is_same_v<M, msg::SaveScannedDocument>) {
-          request_document_save(state);
-        } else if constexpr (std::is_same_v<M, msg::CopyRecognizedText>) {
-          copy_recognized_text(state);
-        } else if constexpr (std::is_same_v<M, msg::ScanAnotherPage>) {
-          scan_another_page(state);
-        } else if constexpr (std::is_same_v<M, msg::PreviousPage>) {
-          previous_page(state);
-        } else if constexpr (std::is_same_v<M, msg::NextPage>) {
-          next_page(state);
-        } else if constexpr (std::is_same_v<M, msg::MovePageEarlier>) {
-          move_page_earlier(state);
-        } else if constexpr (std::is_same_v<M, msg::MovePageLater>) {
-          move_page_later(state);
-        } else if constexpr (std::is_same_v<M, msg::DeletePage>) {
-          delete_page(state);
-        } else if constexpr (std::is_same_v<M, msg::RotatePage>) {
-          rotate_page(state);
-        } else if constexpr (std::is_same_v<M, msg::ApplyCrop>) {
-          apply_crop(state);
-        } else if constexpr (std::is_same_v<M, msg::RecognizePage>) {
-          recognize_page(state);
-        } else if constexpr (std::is_same_v<M, msg::RecognitionFinished>) {
-          recognition_finished(state, m);
-        } else {
-          return false;
-        }
-        return true;
-      },
-      message);
+void handle(app::State& state, app::msg::OpenScan& /*message*/) { open_scan(state); }
+void handle(app::State& state, app::msg::SelectScanner& message) {
+  state.selected_scanner = std::move(message.scanner_id);
+  show_scan_view(state);
+}
+void handle(app::State& state, app::msg::StartScan& /*message*/) { start_scan(state); }
+void handle(app::State& state, app::msg::ScanFinished& message) { scan_finished(state, message); }
+void handle(app::State& state, app::msg::SaveScannedPage& /*message*/) { request_page_save(state); }
+void handle(app::State& state, app::msg::SaveScannedDocument& /*message*/) {
+  request_document_save(state);
+}
+void handle(app::State& state, app::msg::CopyRecognizedText& /*message*/) {
+  copy_recognized_text(state);
+}
+void handle(app::State& state, app::msg::ScanAnotherPage& /*message*/) { scan_another_page(state); }
+void handle(app::State& state, app::msg::PreviousPage& /*message*/) { previous_page(state); }
+void handle(app::State& state, app::msg::NextPage& /*message*/) { next_page(state); }
+void handle(app::State& state, app::msg::MovePageEarlier& /*message*/) { move_page_earlier(state); }
+void handle(app::State& state, app::msg::MovePageLater& /*message*/) { move_page_later(state); }
+void handle(app::State& state, app::msg::DeletePage& /*message*/) { delete_page(state); }
+void handle(app::State& state, app::msg::RotatePage& /*message*/) { rotate_page(state); }
+void handle(app::State& state, app::msg::ApplyCrop& /*message*/) { apply_crop(state); }
+void handle(app::State& state, app::msg::RecognizePage& /*message*/) { recognize_page(state); }
+void handle(app::State& state, app::msg::RecognitionFinished& message) {
+  recognition_finished(state, message);
 }
 
 }  // namespace scan

@@ -1,4 +1,5 @@
 #include "scan/document.hpp"
+#include "scan/scan.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +10,7 @@ namespace {
 void after_change(app::State& state) {
   refresh_view_copy(state);
   reset_selection(state);
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 }  // namespace

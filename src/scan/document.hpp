@@ -2,7 +2,7 @@
 // The scanned document in the state: the page under review, its view copy,
 // the crop selection, and moving between and reordering pages.
 
-#include "app/state.hpp"
+#include "state/state.hpp"
 
 namespace scan {
 

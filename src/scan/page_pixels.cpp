@@ -27,7 +27,7 @@ std::optional<std::uint64_t> rgba_byte_count(std::uint32_t width, std::uint32_t 
   return count * 4;
 }
 
-platform::Result<RgbaView> rgba_view(const app::SharedBytes& pixels, std::uint32_t width,
+platform::Result<RgbaView> rgba_view(const platform::SharedBytes& pixels, std::uint32_t width,
                                      std::uint32_t height) {
   const auto needed = rgba_byte_count(width, height);
   const std::uint64_t available = pixels ? pixels->size() : 0;

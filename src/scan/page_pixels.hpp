@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "app/scanned_page.hpp"
 #include "platform/result.hpp"
+#include "state/scanned_page.hpp"
 
 namespace scan {
 
@@ -37,7 +37,7 @@ std::optional<std::uint64_t> rgba_byte_count(std::uint32_t width, std::uint32_t 
 // The page's pixels as a width x height image; fails with "scanned page
 // pixels were incomplete" when the buffer holds fewer than width x height x 4
 // bytes. The view borrows `pixels`, which the caller keeps alive.
-platform::Result<RgbaView> rgba_view(const app::SharedBytes& pixels, std::uint32_t width,
+platform::Result<RgbaView> rgba_view(const platform::SharedBytes& pixels, std::uint32_t width,
                                      std::uint32_t height);
 
 // A quarter turn clockwise: source (x, y) lands at (height - 1 - y, x).

@@ -7,6 +7,7 @@
 #include "scan/deferred_png.hpp"
 #include "scan/document.hpp"
 #include "scan/page_pixels.hpp"
+#include "scan/scan.hpp"
 
 namespace scan {
 namespace {
@@ -26,7 +27,7 @@ void store_edit(app::ScannedPage& page, RgbaImage edited, std::string status_tex
 
 void fail(app::State& state, std::string title, std::string detail) {
   state.notice = app::Notice{std::move(title), std::move(detail), false};
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ void fail(app::State& state, std::string title, std::string detail) {
 void rotate_page(app::State& state) {
   app::ScannedPage* page = current_page(state);
   if (!page) {
-    app::show_scan_view(state);
+    show_scan_view(state);
     return;
   }
   auto view = rgba_view(page->pixels, page->width, page->height);
@@ -43,7 +44,7 @@ void rotate_page(app::State& state) {
              "Text recognition needs updating after rotation.");
   refresh_view_copy(state);
   state.notice.reset();
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 void apply_crop(app::State& state) {
@@ -51,7 +52,7 @@ void apply_crop(app::State& state) {
   if (is_whole_page(selection)) return;
   app::ScannedPage* page = current_page(state);
   if (!page) {
-    app::show_scan_view(state);
+    show_scan_view(state);
     return;
   }
   if (!crop_selection_valid(selection)) {
@@ -64,7 +65,7 @@ void apply_crop(app::State& state) {
   refresh_view_copy(state);
   reset_selection(state);
   state.notice.reset();
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 }  // namespace scan

@@ -3,7 +3,7 @@
 // and image buffers (never changing the old ones in place), mark its text as
 // needing an update, and report a failure as a notice.
 
-#include "app/state.hpp"
+#include "state/state.hpp"
 
 namespace scan {
 

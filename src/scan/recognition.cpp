@@ -12,6 +12,7 @@
 #include "scan/choices.hpp"
 #include "scan/document.hpp"
 #include "scan/page_pixels.hpp"
+#include "scan/scan.hpp"
 
 namespace scan {
 namespace {
@@ -51,7 +52,7 @@ platform::Result<app::RecognitionText> describe_update_outcome(const EngineOutco
   return result;
 }
 
-platform::Result<app::RecognitionText> recognize_page_pixels(const app::SharedBytes& pixels,
+platform::Result<app::RecognitionText> recognize_page_pixels(const platform::SharedBytes& pixels,
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              const std::string& language_name) {
@@ -67,7 +68,7 @@ void recognize_page(app::State& state) {
   if (!page || page->recognition_running) return;
   page->recognition_running = true;
   refresh_view_copy(state);
-  app::show_scan_view(state);
+  show_scan_view(state);
   // The worker holds its own handles to the page's immutable buffers; the
   // image handle names the page when the result comes back.
   const bool started = platform::spawn_worker(
@@ -82,7 +83,7 @@ void recognize_page(app::State& state) {
     // text" for good. Nothing is reported; the button simply comes back.
     page->recognition_running = false;
     refresh_view_copy(state);
-    app::show_scan_view(state);
+    show_scan_view(state);
   }
 }
 
@@ -101,7 +102,7 @@ void recognition_finished(app::State& state, app::msg::RecognitionFinished& mess
     state.notice = app::Notice{"Text was not updated", message.outcome.error(), false};
   }
   if (index == state.current_page_index) refresh_view_copy(state);
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 void copy_recognized_text(app::State& state) {
@@ -116,7 +117,7 @@ void copy_recognized_text(app::State& state) {
     state.notice = app::Notice{"Text was not copied",
                                "The clipboard is not available right now. Try again.", false};
   }
-  app::show_scan_view(state);
+  show_scan_view(state);
 }
 
 }  // namespace scan

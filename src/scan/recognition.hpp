@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/state.hpp"
 #include "ocr/ocr_error.hpp"
 #include "ocr/ocr_word.hpp"
 #include "platform/result.hpp"
+#include "state/state.hpp"
 
 namespace scan {
 
@@ -30,7 +30,7 @@ platform::Result<app::RecognitionText> describe_update_outcome(const EngineOutco
 
 // The work of the worker "qiro-recognize-scanned-page" for the page's pixels
 // and the English name of its language.
-platform::Result<app::RecognitionText> recognize_page_pixels(const app::SharedBytes& pixels,
+platform::Result<app::RecognitionText> recognize_page_pixels(const platform::SharedBytes& pixels,
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              const std::string& language_name);

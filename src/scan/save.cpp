@@ -109,7 +109,7 @@ std::string shown_name(const std::string& path) {
   return valid_utf8(name) ? name : "the page";
 }
 
-platform::Result<app::SharedBytes> content_bytes(const SaveContent& content) {
+platform::Result<platform::SharedBytes> content_bytes(const SaveContent& content) {
   if (content.kind == app::SaveKind::Page) return resolve_encoded_image(content.encoded_image);
   std::vector<pdf::PdfPage> pages;
   pages.reserve(content.pages.size());
@@ -121,7 +121,7 @@ platform::Result<app::SharedBytes> content_bytes(const SaveContent& content) {
     out.height = page.height;
     pages.push_back(std::move(out));
   }
-  return app::SharedBytes(
+  return platform::SharedBytes(
       std::make_shared<const std::vector<std::uint8_t>>(pdf::build_searchable_pdf(pages)));
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/state.hpp"
 #include "platform/picker.hpp"
+#include "state/state.hpp"
 
 namespace scan {
 
@@ -31,20 +31,20 @@ std::string shown_name(const std::string& path);
 // What the save worker turns into bytes: a page's encoded image, or every
 // page of the document for the PDF.
 struct DocumentPage {
-  app::SharedBytes pixels;  // RGBA
+  platform::SharedBytes pixels;  // RGBA
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string text;
 };
 struct SaveContent {
   app::SaveKind kind = app::SaveKind::Page;
-  app::SharedBytes encoded_image;   // page
-  std::vector<DocumentPage> pages;  // document
+  platform::SharedBytes encoded_image;  // page
+  std::vector<DocumentPage> pages;      // document
 };
 
 // The file's bytes (the PDF is built here, off the UI thread). Empty bytes
 // mean that there is nothing to save.
-platform::Result<app::SharedBytes> content_bytes(const SaveContent& content);
+platform::Result<platform::SharedBytes> content_bytes(const SaveContent& content);
 
 // The worker "qiro-save-scanned-page": makes the bytes, writes them
 // atomically and posts OperationFinished with the notice for the outcome

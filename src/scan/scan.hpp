@@ -6,18 +6,31 @@
 #include <optional>
 #include <string>
 
-#include "app/message.hpp"
-#include "app/state.hpp"
+#include "state/message.hpp"
+#include "state/state.hpp"
 #include "ui/widget.hpp"
 
 namespace scan {
 
-// Handles OpenScan, SelectScanner, StartScan, ScanFinished, SaveScannedPage,
-// SaveScannedDocument, CopyRecognizedText, ScanAnotherPage, PreviousPage,
-// NextPage, MovePageEarlier, MovePageLater, DeletePage, RotatePage,
-// ApplyCrop, RecognizePage and RecognitionFinished; false for every other
-// kind (the message is then left untouched).
-bool dispatch(app::State& state, app::Message& message);
+// The scanning kinds, one handler each; the dispatcher picks by overload, so
+// a kind nobody handles does not compile.
+void handle(app::State& state, app::msg::OpenScan& message);
+void handle(app::State& state, app::msg::SelectScanner& message);
+void handle(app::State& state, app::msg::StartScan& message);
+void handle(app::State& state, app::msg::ScanFinished& message);
+void handle(app::State& state, app::msg::SaveScannedPage& message);
+void handle(app::State& state, app::msg::SaveScannedDocument& message);
+void handle(app::State& state, app::msg::CopyRecognizedText& message);
+void handle(app::State& state, app::msg::ScanAnotherPage& message);
+void handle(app::State& state, app::msg::PreviousPage& message);
+void handle(app::State& state, app::msg::NextPage& message);
+void handle(app::State& state, app::msg::MovePageEarlier& message);
+void handle(app::State& state, app::msg::MovePageLater& message);
+void handle(app::State& state, app::msg::DeletePage& message);
+void handle(app::State& state, app::msg::RotatePage& message);
+void handle(app::State& state, app::msg::ApplyCrop& message);
+void handle(app::State& state, app::msg::RecognizePage& message);
+void handle(app::State& state, app::msg::RecognitionFinished& message);
 
 // A path came back from the save picker for a page or the whole document.
 // The file is written by a worker: after a rotate or crop the page's
@@ -43,5 +56,8 @@ struct ScanViewInput {
 
 // The scan view, on its settings face or its result face (pure).
 ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender);
+
+// Replaces the state's view with the scan view; nothing without a snapshot.
+void show_scan_view(app::State& state);
 
 }  // namespace scan

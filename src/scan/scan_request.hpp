@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/message.hpp"
 #include "devices/service.hpp"
 #include "scan/choices.hpp"
+#include "state/message.hpp"
 
 namespace scan {
 

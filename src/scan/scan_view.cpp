@@ -253,4 +253,23 @@ ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& se
   return settings_face(input, sender);
 }
 
+void show_scan_view(app::State& state) {
+  if (!state.snapshot) return;
+  const ScanViewInput input{
+      .snapshot = *state.snapshot,
+      .selected_scanner = state.selected_scanner,
+      .resolution_choice = state.resolution_choice,
+      .color_choice = state.color_choice,
+      .source_choice = state.source_choice,
+      .language_choice = state.language_choice,
+      .crop_selection = state.crop_selection,
+      .current_page_view = state.current_page_view,
+      .current_page_index = state.current_page_index,
+      .page_count = state.scanned_pages.size(),
+      .scan_in_progress = state.scan_in_progress,
+      .notice = state.notice,
+  };
+  app::set_content(state, scan_view(input, state.message_sender));
+}
+
 }  // namespace scan

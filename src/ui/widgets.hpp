@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/cell.hpp"
+#include "platform/shared_bytes.hpp"
 #include "ui/widget.hpp"
 
 namespace ui {
 
 using Bytes = std::vector<std::uint8_t>;
-using SharedBytes = std::shared_ptr<const Bytes>;
 
 // A widget that owns an ordered list of children.
 class Parent : public Widget {
@@ -143,7 +143,7 @@ class Icon final : public Widget {
 class Image final : public Widget {
  public:
   Kind kind() const override { return Kind::Image; }
-  SharedBytes pixels;
+  platform::SharedBytes pixels;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string label;
@@ -160,7 +160,7 @@ struct CropSelection {
 class ImageCropEditor final : public Widget {
  public:
   Kind kind() const override { return Kind::ImageCropEditor; }
-  SharedBytes pixels;  // RGBA
+  platform::SharedBytes pixels;  // RGBA
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   platform::Cell<CropSelection> selection;

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "app/message.hpp"
 #include "devices/records.hpp"
+#include "state/message.hpp"
 #include "ui/widget.hpp"
 
 namespace views {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/message.hpp"
-#include "app/notice.hpp"
+#include "state/message.hpp"
+#include "state/notice.hpp"
 #include "ui/widgets.hpp"
 #include "views/dashboard_card.hpp"
 

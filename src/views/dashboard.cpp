@@ -7,6 +7,7 @@
 #include "devices/service.hpp"
 #include "views/blocks.hpp"
 #include "views/condition_guidance.hpp"
+#include "views/first_printer.hpp"
 #include "views/service_failure.hpp"
 
 namespace views {
@@ -184,6 +185,14 @@ ui::WidgetPtr dashboard_view(const app::Snapshot& snapshot,
   page->push(gap(18));
   page->push(help_block(snapshot, sender));
   return page_frame(std::move(page), kWidePage);
+}
+
+void show_dashboard(app::State& state) {
+  if (!state.snapshot) {
+    app::set_content(state, first_printer_view(state.message_sender));
+    return;
+  }
+  app::set_content(state, dashboard_view(*state.snapshot, state.notice, state.message_sender));
 }
 
 }  // namespace views

@@ -5,10 +5,11 @@
 
 #include <optional>
 
-#include "app/message.hpp"
-#include "app/notice.hpp"
-#include "app/snapshot.hpp"
 #include "devices/records.hpp"
+#include "state/message.hpp"
+#include "state/notice.hpp"
+#include "state/snapshot.hpp"
+#include "state/state.hpp"
 #include "ui/widget.hpp"
 
 namespace views {
@@ -19,5 +20,9 @@ ui::WidgetPtr dashboard_view(const app::Snapshot& snapshot,
 
 // One printer's card: status, lowest supply, whether it is preferred, "Open".
 ui::WidgetPtr printer_card(const devices::PrinterQueue& printer, const app::MessageSender& sender);
+
+// Replaces the state's view with the dashboard, or with the first-printer
+// view while no snapshot has been read yet.
+void show_dashboard(app::State& state);
 
 }  // namespace views

@@ -1,8 +1,8 @@
 #pragma once
 // "Device help": plain-language checks of every printer and the scanner.
 
-#include "app/message.hpp"
-#include "app/snapshot.hpp"
+#include "state/message.hpp"
+#include "state/snapshot.hpp"
 #include "ui/widget.hpp"
 
 namespace views {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/message.hpp"
+#include "state/message.hpp"
 #include "ui/widget.hpp"
 
 namespace views {

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "app/message.hpp"
-#include "app/snapshot.hpp"
+#include "state/message.hpp"
+#include "state/snapshot.hpp"
 #include "ui/widget.hpp"
 
 namespace views {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/message.hpp"
-#include "app/notice.hpp"
-#include "app/snapshot.hpp"
+#include "state/message.hpp"
+#include "state/notice.hpp"
+#include "state/snapshot.hpp"
 #include "ui/widget.hpp"
 
 namespace views {

@@ -2,8 +2,8 @@
 // One printer in detail: its status, every supply, and pause or resume,
 // make preferred, the queue and the device checks.
 
-#include "app/message.hpp"
 #include "devices/records.hpp"
+#include "state/message.hpp"
 #include "ui/widget.hpp"
 
 namespace views {

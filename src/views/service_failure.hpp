@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/message.hpp"
-#include "app/snapshot.hpp"
+#include "state/message.hpp"
+#include "state/snapshot.hpp"
 #include "ui/widget.hpp"
 
 namespace views {

@@ -83,7 +83,8 @@ TEST(Scenario, ARefreshOperationLeavesThePreviewForLiveData) {
 TEST(Scenario, SampleArtIsDrawnAsDescribed) {
   const auto preview = app::sample_print_preview();
   ASSERT_EQ(preview.pixels->size(), 320u * 420u * 4u);
-  auto pixel = [&](const app::SharedBytes& p, std::uint32_t w, std::uint32_t x, std::uint32_t y) {
+  auto pixel = [&](const platform::SharedBytes& p, std::uint32_t w, std::uint32_t x,
+                   std::uint32_t y) {
     const std::size_t i = (std::size_t{y} * w + x) * 4;
     return std::array<int, 4>{(*p)[i], (*p)[i + 1], (*p)[i + 2], (*p)[i + 3]};
   };

@@ -163,7 +163,11 @@ struct Fixture {
     ASSERT_TRUE(pump_until([&] { return !state().document_picker.has_value(); }));
   }
 
-  void send(app::Message message) { EXPECT_TRUE(printing::dispatch(state(), message)); }
+  // Only a printing kind compiles here: printing has a handler for it.
+  template <class Kind>
+  void send(Kind message) {
+    printing::handle(state(), message);
+  }
 
   app::State& state() { return root->state_for_tests(); }
   const ui::Widget* content() { return root->state().content.get(); }

@@ -195,15 +195,30 @@ TEST(Submission, ChoosingAPrinterRebuildsTheViewOnlyDuringAPrintTask) {
   EXPECT_EQ(f.content(), dashboard) << "no print view without a document";
 }
 
+template <class Kind>
+concept PrintingHandles = requires(app::State& state, Kind& message) {
+  printing::handle(state, message);
+};
+
+// Printing answers its own four kinds and no other; the rest are left to
+// the main dispatcher's overloads.
 TEST(Submission, OtherMessagesAreLeftToTheMainDispatcher) {
+  static_assert(PrintingHandles<msg::PrintDocument> && PrintingHandles<msg::ChoosePrinter> &&
+                PrintingHandles<msg::SubmitPrint> && PrintingHandles<msg::CancelPrint>);
+  static_assert(!PrintingHandles<msg::OpenPrinter>);
+  static_assert(!PrintingHandles<msg::OperationFinished>);
+  static_assert(!PrintingHandles<msg::OpenScan>);
+
+  // Through the one dispatcher an OpenPrinter still opens a new view, the
+  // printer's controls, and leaves the print options alone.
   Fixture f;
   f.start_with_snapshot();
-  app::Message open_printer = msg::OpenPrinter{"Studio_printer"};
-  EXPECT_FALSE(printing::dispatch(f.state(), open_printer));
-  EXPECT_EQ(open_printer, app::Message{msg::OpenPrinter{"Studio_printer"}});
-  app::Message finished = msg::OperationFinished{{"t", "d", true}};
-  EXPECT_FALSE(printing::dispatch(f.state(), finished));
+  const ui::Widget* before = f.content();
+  app::dispatch(f.state(), msg::OpenPrinter{"Studio_printer"});
+  EXPECT_NE(f.content(), before);
+  EXPECT_FALSE(is_print_view(f.content()));
   EXPECT_FALSE(f.state().notice.has_value());
+  EXPECT_FALSE(f.state().selected_printer.has_value());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using ui::CropSelection;
 
 constexpr double kTolerance = 0.01;
 
-ui::SharedBytes white_pixels(std::uint32_t width, std::uint32_t height) {
+platform::SharedBytes white_pixels(std::uint32_t width, std::uint32_t height) {
   return std::make_shared<ui::Bytes>(std::size_t{width} * height * 4, 0xff);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using scantest::numbered_image;
 
-app::SharedBytes shared(std::vector<std::uint8_t> bytes) {
+platform::SharedBytes shared(std::vector<std::uint8_t> bytes) {
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 

@@ -32,7 +32,7 @@ struct Document : Fixture {
     return out;
   }
   // The decoded PNG a page version stands for.
-  RgbaImage png_pixels(const app::SharedBytes& encoded) {
+  RgbaImage png_pixels(const platform::SharedBytes& encoded) {
     auto bytes = resolve_encoded_image(encoded);
     EXPECT_TRUE(bytes.ok());
     auto decoded = decode_image(*bytes.value());
@@ -259,7 +259,7 @@ TEST(DeferredPng, TheUiThreadOnlyStartsTheEncoding) {
   const RgbaImage image = numbered_image(64, 48);
   auto pixels = std::make_shared<const std::vector<std::uint8_t>>(image.pixels);
   platform::clear_started_workers();
-  const app::SharedBytes token = encode_png_later(pixels, 64, 48);
+  const platform::SharedBytes token = encode_png_later(pixels, 64, 48);
   EXPECT_EQ(platform::started_workers(), (std::vector<std::string>{"qiro-encode-scanned-page"}));
   EXPECT_TRUE(stands_for_png(token));
   auto png = resolve_encoded_image(token);
@@ -276,14 +276,14 @@ TEST(DeferredPng, WithoutAWorkerTheResolverEncodes) {
   const RgbaImage image = numbered_image(8, 8);
   auto pixels = std::make_shared<const std::vector<std::uint8_t>>(image.pixels);
   platform::set_worker_spawn_failure_for_tests(true);
-  const app::SharedBytes token = encode_png_later(pixels, 8, 8);
+  const platform::SharedBytes token = encode_png_later(pixels, 8, 8);
   platform::set_worker_spawn_failure_for_tests(false);
   auto png = resolve_encoded_image(token);
   ASSERT_TRUE(png.ok());
   EXPECT_EQ(to_rgba(decode_image(*png.value()).value()), image);
 
   // Pixels too short for the size: the encoder's failure comes back.
-  const app::SharedBytes broken =
+  const platform::SharedBytes broken =
       encode_png_later(std::make_shared<const std::vector<std::uint8_t>>(10), 8, 8);
   EXPECT_FALSE(resolve_encoded_image(broken).ok());
 }

@@ -149,7 +149,7 @@ TEST(Recognition, LateResultsOfEditedOrRemovedPagesAreDropped) {
   r.SetUpPages();
   r.dispatch(app::msg::RotatePage{});
   r.dispatch(app::msg::RecognizePage{});
-  const app::SharedBytes read = r.page(1).encoded_image;
+  const platform::SharedBytes read = r.page(1).encoded_image;
   // Rotating while it runs: running clears, stale stays, the button is back.
   r.dispatch(app::msg::RotatePage{});
   EXPECT_FALSE(r.page(1).recognition_running);
@@ -159,7 +159,7 @@ TEST(Recognition, LateResultsOfEditedOrRemovedPagesAreDropped) {
   r.dispatch(app::msg::RecognitionFinished{read, app::RecognitionText{"old", "old"}});
   EXPECT_EQ(r.page(1), rotated);
 
-  const app::SharedBytes removed = r.page(1).encoded_image;
+  const platform::SharedBytes removed = r.page(1).encoded_image;
   r.dispatch(app::msg::DeletePage{});
   r.dispatch(app::msg::RecognitionFinished{removed,
                                            platform::err(std::string("Text could not be "

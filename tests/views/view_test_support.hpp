@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/message.hpp"
-#include "app/snapshot.hpp"
 #include "devices/records.hpp"
+#include "state/message.hpp"
+#include "state/snapshot.hpp"
 #include "ui/controls.hpp"
 #include "ui/widgets.hpp"
 #include "views/dashboard_card.hpp"

@@ -1,51 +1,14 @@
-#include "app/state.hpp"
+#include "state/state.hpp"
 
 #include <utility>
 
 #include "platform/worker.hpp"
-#include "printing/printing.hpp"
-#include "scan/scan.hpp"
-#include "views/views.hpp"
 
 namespace app {
 
 void set_content(State& state, ui::WidgetPtr view) {
   state.content = std::move(view);
   state.content_replaced = true;
-}
-
-void show_dashboard(State& state) {
-  if (!state.snapshot) {
-    set_content(state, views::first_printer_view(state.message_sender));
-    return;
-  }
-  set_content(state, views::dashboard_view(*state.snapshot, state.notice, state.message_sender));
-}
-
-void show_scan_view(State& state) {
-  if (!state.snapshot) return;
-  const scan::ScanViewInput input{
-      .snapshot = *state.snapshot,
-      .selected_scanner = state.selected_scanner,
-      .resolution_choice = state.resolution_choice,
-      .color_choice = state.color_choice,
-      .source_choice = state.source_choice,
-      .language_choice = state.language_choice,
-      .crop_selection = state.crop_selection,
-      .current_page_view = state.current_page_view,
-      .current_page_index = state.current_page_index,
-      .page_count = state.scanned_pages.size(),
-      .scan_in_progress = state.scan_in_progress,
-      .notice = state.notice,
-  };
-  set_content(state, scan::scan_view(input, state.message_sender));
-}
-
-void show_print_view(State& state) {
-  if (!state.snapshot || !state.selected_document) return;
-  set_content(state, printing::print_view(*state.snapshot, *state.selected_document, state.preview,
-                                          state.selected_printer, state.copies, state.two_sided,
-                                          state.message_sender));
 }
 
 void start_refresh(State& state) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared_bytes.hpp"
 #include "ui/widgets.hpp"
 
 namespace app {
 
-using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 using CropSelection = ui::CropSelection;
 
 // One captured page. Copies share the two byte buffers; the identity of
@@ -19,8 +19,8 @@ struct ScannedPage {
   std::string status_text;
   std::string language_name;
   std::optional<std::string> recognized_text;
-  SharedBytes encoded_image;
-  SharedBytes pixels;  // RGBA
+  platform::SharedBytes encoded_image;
+  platform::SharedBytes pixels;  // RGBA
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool recognition_stale = false;

@@ -5,13 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
-#include "app/notice.hpp"
-#include "app/scanned_page.hpp"
 #include "devices/records.hpp"
 #include "platform/channel.hpp"
 #include "platform/result.hpp"
+#include "state/notice.hpp"
+#include "state/scanned_page.hpp"
 
 namespace app {
 
@@ -25,125 +26,161 @@ struct RecognitionText {
 namespace msg {
 
 struct Refresh {
+  static constexpr std::string_view kind_name = "Refresh";
   friend bool operator==(const Refresh&, const Refresh&) = default;
 };
 struct ReturnToDashboard {
+  static constexpr std::string_view kind_name = "ReturnToDashboard";
   friend bool operator==(const ReturnToDashboard&, const ReturnToDashboard&) = default;
 };
 struct OpenQueue {
+  static constexpr std::string_view kind_name = "OpenQueue";
   friend bool operator==(const OpenQueue&, const OpenQueue&) = default;
 };
 struct OpenHistory {
+  static constexpr std::string_view kind_name = "OpenHistory";
   friend bool operator==(const OpenHistory&, const OpenHistory&) = default;
 };
 struct OpenDiagnostics {
+  static constexpr std::string_view kind_name = "OpenDiagnostics";
   friend bool operator==(const OpenDiagnostics&, const OpenDiagnostics&) = default;
 };
 struct DiscoverPrinters {
+  static constexpr std::string_view kind_name = "DiscoverPrinters";
   friend bool operator==(const DiscoverPrinters&, const DiscoverPrinters&) = default;
 };
 struct DiscoveryFinished {
+  static constexpr std::string_view kind_name = "DiscoveryFinished";
   devices::ListResult<devices::DiscoveredPrinter> result;
   friend bool operator==(const DiscoveryFinished&, const DiscoveryFinished&) = default;
 };
 struct AddPrinter {
+  static constexpr std::string_view kind_name = "AddPrinter";
   devices::DiscoveredPrinter printer;
   friend bool operator==(const AddPrinter&, const AddPrinter&) = default;
 };
 struct OpenPrinter {
+  static constexpr std::string_view kind_name = "OpenPrinter";
   std::string queue;
   friend bool operator==(const OpenPrinter&, const OpenPrinter&) = default;
 };
 struct SetDefaultPrinter {
+  static constexpr std::string_view kind_name = "SetDefaultPrinter";
   std::string queue;
   friend bool operator==(const SetDefaultPrinter&, const SetDefaultPrinter&) = default;
 };
 struct SetPrinterEnabled {
+  static constexpr std::string_view kind_name = "SetPrinterEnabled";
   std::string queue;
   bool enabled = false;
   friend bool operator==(const SetPrinterEnabled&, const SetPrinterEnabled&) = default;
 };
 struct AskCancelJob {
+  static constexpr std::string_view kind_name = "AskCancelJob";
   std::string job_id;
   friend bool operator==(const AskCancelJob&, const AskCancelJob&) = default;
 };
 struct CancelJob {
+  static constexpr std::string_view kind_name = "CancelJob";
   std::string job_id;
   friend bool operator==(const CancelJob&, const CancelJob&) = default;
 };
 struct RetryJob {
+  static constexpr std::string_view kind_name = "RetryJob";
   std::string job_id;
   friend bool operator==(const RetryJob&, const RetryJob&) = default;
 };
 struct OperationFinished {
+  static constexpr std::string_view kind_name = "OperationFinished";
   Notice notice;
   friend bool operator==(const OperationFinished&, const OperationFinished&) = default;
 };
 struct PrintDocument {
+  static constexpr std::string_view kind_name = "PrintDocument";
   friend bool operator==(const PrintDocument&, const PrintDocument&) = default;
 };
 struct ChoosePrinter {
+  static constexpr std::string_view kind_name = "ChoosePrinter";
   std::string queue;
   friend bool operator==(const ChoosePrinter&, const ChoosePrinter&) = default;
 };
 struct SubmitPrint {
+  static constexpr std::string_view kind_name = "SubmitPrint";
   friend bool operator==(const SubmitPrint&, const SubmitPrint&) = default;
 };
 struct CancelPrint {
+  static constexpr std::string_view kind_name = "CancelPrint";
   friend bool operator==(const CancelPrint&, const CancelPrint&) = default;
 };
 struct OpenScan {
+  static constexpr std::string_view kind_name = "OpenScan";
   friend bool operator==(const OpenScan&, const OpenScan&) = default;
 };
 struct SelectScanner {
+  static constexpr std::string_view kind_name = "SelectScanner";
   std::string scanner_id;
   friend bool operator==(const SelectScanner&, const SelectScanner&) = default;
 };
 struct StartScan {
+  static constexpr std::string_view kind_name = "StartScan";
   friend bool operator==(const StartScan&, const StartScan&) = default;
 };
 struct ScanFinished {
+  static constexpr std::string_view kind_name = "ScanFinished";
   platform::Result<ScannedPage> outcome;
   friend bool operator==(const ScanFinished&, const ScanFinished&) = default;
 };
 struct SaveScannedPage {
+  static constexpr std::string_view kind_name = "SaveScannedPage";
   friend bool operator==(const SaveScannedPage&, const SaveScannedPage&) = default;
 };
 struct SaveScannedDocument {
+  static constexpr std::string_view kind_name = "SaveScannedDocument";
   friend bool operator==(const SaveScannedDocument&, const SaveScannedDocument&) = default;
 };
 struct CopyRecognizedText {
+  static constexpr std::string_view kind_name = "CopyRecognizedText";
   friend bool operator==(const CopyRecognizedText&, const CopyRecognizedText&) = default;
 };
 struct ScanAnotherPage {
+  static constexpr std::string_view kind_name = "ScanAnotherPage";
   friend bool operator==(const ScanAnotherPage&, const ScanAnotherPage&) = default;
 };
 struct PreviousPage {
+  static constexpr std::string_view kind_name = "PreviousPage";
   friend bool operator==(const PreviousPage&, const PreviousPage&) = default;
 };
 struct NextPage {
+  static constexpr std::string_view kind_name = "NextPage";
   friend bool operator==(const NextPage&, const NextPage&) = default;
 };
 struct MovePageEarlier {
+  static constexpr std::string_view kind_name = "MovePageEarlier";
   friend bool operator==(const MovePageEarlier&, const MovePageEarlier&) = default;
 };
 struct MovePageLater {
+  static constexpr std::string_view kind_name = "MovePageLater";
   friend bool operator==(const MovePageLater&, const MovePageLater&) = default;
 };
 struct DeletePage {
+  static constexpr std::string_view kind_name = "DeletePage";
   friend bool operator==(const DeletePage&, const DeletePage&) = default;
 };
 struct RotatePage {
+  static constexpr std::string_view kind_name = "RotatePage";
   friend bool operator==(const RotatePage&, const RotatePage&) = default;
 };
 struct ApplyCrop {
+  static constexpr std::string_view kind_name = "ApplyCrop";
   friend bool operator==(const ApplyCrop&, const ApplyCrop&) = default;
 };
 struct RecognizePage {
+  static constexpr std::string_view kind_name = "RecognizePage";
   friend bool operator==(const RecognizePage&, const RecognizePage&) = default;
 };
 struct RecognitionFinished {
-  SharedBytes page;                           // the page's encoded_image handle
+  static constexpr std::string_view kind_name = "RecognitionFinished";
+  platform::SharedBytes page;                 // the page's encoded_image handle
   platform::Result<RecognitionText> outcome;  // error: the failure text
   friend bool operator==(const RecognitionFinished&, const RecognitionFinished&) = default;
 };
@@ -162,7 +199,8 @@ using Message = std::variant<
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;
 
-// The kind's name, e.g. "SetPrinterEnabled", for logs and test failures.
+// The kind's name, e.g. "SetPrinterEnabled", for logs and test failures;
+// each kind carries its own as `kind_name`.
 const char* message_kind_name(const Message& message);
 
 }  // namespace app

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/message.hpp"
-#include "app/notice.hpp"
-#include "app/scanned_page.hpp"
-#include "app/snapshot.hpp"
 #include "devices/preview_service.hpp"
 #include "devices/service.hpp"
 #include "platform/cell.hpp"
 #include "platform/channel.hpp"
 #include "platform/picker.hpp"
+#include "state/message.hpp"
+#include "state/notice.hpp"
+#include "state/scanned_page.hpp"
+#include "state/snapshot.hpp"
 #include "ui/widget.hpp"
 
 namespace app {
@@ -28,7 +28,7 @@ struct PreviewLoading {
 struct PreviewReady {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  SharedBytes pixels;  // RGBA
+  platform::SharedBytes pixels;  // RGBA
   friend bool operator==(const PreviewReady&, const PreviewReady&) = default;
 };
 struct PreviewUnavailable {
@@ -80,11 +80,6 @@ struct State {
 
 // Replaces the current view whole.
 void set_content(State& state, ui::WidgetPtr view);
-
-// The three rebuilds other parts ask for by name.
-void show_dashboard(State& state);
-void show_scan_view(State& state);
-void show_print_view(State& state);
 
 // Starts a snapshot refresh, replacing (abandoning) any refresh under way.
 void start_refresh(State& state);
