@@ -141,7 +141,7 @@ Result<std::string, PngError> encode_png(const PngImage& image, const PngSetting
 }
 
 Result<std::vector<std::uint8_t>, PngError> encode_png_bytes(const PngImage& image,
-                                                            const PngSettings& settings) {
+                                                             const PngSettings& settings) {
   return encode<std::vector<std::uint8_t>>(image, settings);
 }
 

@@ -43,8 +43,8 @@ struct PngSettings {
 };
 
 enum class PngError {
-  Empty,                 // no pixels
-  Unencodable,           // a layout PNG lacks, a side past 2^31 - 1, or rows of another size
+  Empty,        // no pixels
+  Unencodable,  // a layout PNG lacks, a side past 2^31 - 1, or rows of another size
   CompressorUnavailable,
   TooLargeForOneChunk,
   CompressionFailed,
@@ -55,6 +55,6 @@ std::string png_error_text(PngError error);
 
 Result<std::string, PngError> encode_png(const PngImage& image, const PngSettings& settings);
 Result<std::vector<std::uint8_t>, PngError> encode_png_bytes(const PngImage& image,
-                                                            const PngSettings& settings);
+                                                             const PngSettings& settings);
 
 }  // namespace platform

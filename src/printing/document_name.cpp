@@ -9,7 +9,8 @@ namespace printing {
 std::optional<std::string> document_file_name(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   // "." and ".." name directories, not a file.
-  if (name.empty() || name == "." || name == ".." || !platform::is_valid_utf8(name)) return std::nullopt;
+  if (name.empty() || name == "." || name == ".." || !platform::is_valid_utf8(name))
+    return std::nullopt;
   return name;
 }
 

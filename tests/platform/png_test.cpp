@@ -50,7 +50,7 @@ TEST(Png, RoundTripsEveryLayoutWithEitherFilter) {
     PngColour colour;
     std::uint8_t depth;
     int colour_type;
-  } cases[] = {{PngColour::Rgb, 8, 2},  {PngColour::Grey, 8, 0}, {PngColour::Grey, 1, 0},
+  } cases[] = {{PngColour::Rgb, 8, 2},  {PngColour::Grey, 8, 0},  {PngColour::Grey, 1, 0},
                {PngColour::Rgb, 16, 2}, {PngColour::Grey, 16, 0}, {PngColour::Rgba, 8, 6}};
   for (const auto& c : cases) {
     for (const PngFilter filter : {PngFilter::None, PngFilter::Up}) {
@@ -139,7 +139,7 @@ TEST(Png, LargeImagesSpanSeveralDataChunksWhenAsked) {
 
 TEST(Png, RefusesImagesItCannotWrite) {
   EXPECT_EQ(platform::encode_png(platform::PngImage{}, {}).error(), platform::PngError::Empty);
-  const auto rows = noise(4 * 4 * 3);
+  const auto rows = noise(std::size_t{4} * 4 * 3);
   const std::vector<std::uint8_t> short_rows(rows.begin(), rows.end() - 1);
   EXPECT_EQ(platform::encode_png(image_of(short_rows, 4, 4, PngColour::Rgb, 8), {}).error(),
             platform::PngError::Unencodable);

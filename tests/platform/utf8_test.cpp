@@ -64,12 +64,12 @@ TEST(Utf8, DecodesByStrictnessAndStepsOverMalformedBytes) {
       {"\xC3\xA9", 0xE9, 2, 0xE9, 2},
       {"\xE2\x80\x83", 0x2003, 3, 0x2003, 3},
       {"\xF0\x9F\x98\x80", 0x1F600, 4, 0x1F600, 4},
-      {"\xE0\x80\xA0", 0xFFFD, 1, 0x20, 3},            // overlong space
-      {"\xED\xA0\x80", 0xFFFD, 1, 0xD800, 3},          // surrogate
-      {"\xF4\x90\x80\x80", 0xFFFD, 1, 0x110000, 4},    // above U+10FFFF
-      {"\xC0\xA0", 0xFFFD, 1, 0xFFFD, 1},              // lead byte never used
-      {"\xE2\x82", 0xFFFD, 1, 0xFFFD, 1},              // cut short
-      {"\xE2(\x80", 0xFFFD, 1, 0xFFFD, 1},             // not a continuation byte
+      {"\xE0\x80\xA0", 0xFFFD, 1, 0x20, 3},          // overlong space
+      {"\xED\xA0\x80", 0xFFFD, 1, 0xD800, 3},        // surrogate
+      {"\xF4\x90\x80\x80", 0xFFFD, 1, 0x110000, 4},  // above U+10FFFF
+      {"\xC0\xA0", 0xFFFD, 1, 0xFFFD, 1},            // lead byte never used
+      {"\xE2\x82", 0xFFFD, 1, 0xFFFD, 1},            // cut short
+      {"\xE2(\x80", 0xFFFD, 1, 0xFFFD, 1},           // not a continuation byte
       {"\x80", 0xFFFD, 1, 0xFFFD, 1},
   };
   for (const auto& c : cases) {

@@ -36,8 +36,9 @@ platform::Result<std::vector<std::uint8_t>> encode_png(const RasterImage& image)
   png.dots_per_inch = image.dots_per_inch;
   png.rows = image.rows;
   platform::PngSettings settings;
-  // Level 3 keeps a 300 dpi colour page quick to write; 8 and 16-bit scans
-  // are smooth from row to row, 1-bit ones gain nothing from a filter.
+  // A fast level, since a page is encoded while the next may be scanning;
+  // 8 and 16-bit scans are smooth from row to row, 1-bit ones gain nothing
+  // from a filter.
   settings.level = 3;
   settings.filter = image.depth >= 8 ? platform::PngFilter::Up : platform::PngFilter::None;
   // Chunks are limited to 2^31 - 1 bytes; smaller ones cost nothing.
