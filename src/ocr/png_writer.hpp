@@ -1,8 +1,6 @@
 #pragma once
 // PNG encoding of a grayscale page for the engine's temporary file.
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "ocr/image.hpp"
@@ -16,9 +14,5 @@ namespace ocr {
 // it). About three times faster than the general-purpose encoders, which
 // matters because the file is written for every recognition and read once.
 platform::Result<std::string> encode_png(const GrayImage& image);
-
-// The same for 8-bit RGBA pixels, row by row (an edited scanned page).
-platform::Result<std::string> encode_rgba_png(const std::uint8_t* rgba, std::size_t size,
-                                              std::uint32_t width, std::uint32_t height);
 
 }  // namespace ocr

@@ -4,7 +4,7 @@
 
 #include "ocr/language.hpp"
 #include "ocr/tsv.hpp"
-#include "ocr/utf8.hpp"
+#include "platform/utf8.hpp"
 
 namespace ocr {
 
@@ -26,9 +26,9 @@ platform::PreparedCommand tesseract_command(const std::string& image_path,
 }
 
 std::string engine_message(std::string standard_error) {
-  const std::string decoded = decode_utf8_lossy(std::move(standard_error));
-  const std::string cleaned = strip_controls(trim_whitespace(decoded));
-  return std::string(first_characters(cleaned, kMaxEngineMessageCharacters));
+  const std::string decoded = platform::decode_utf8_lossy(std::move(standard_error));
+  const std::string cleaned = platform::strip_controls(platform::trim_whitespace(decoded));
+  return std::string(platform::first_characters(cleaned, kMaxEngineMessageCharacters));
 }
 
 OcrError classify(const platform::CommandFailure& failure) {
@@ -67,7 +67,7 @@ platform::Result<OcrResult, OcrError> run_tesseract(const std::string& image_pat
     return platform::err(
         ocr_error(OcrError::Kind::Engine, engine_message(std::move(output.stderr_bytes))));
   }
-  const std::string text = decode_utf8_lossy(std::move(output.stdout_bytes));
+  const std::string text = platform::decode_utf8_lossy(std::move(output.stdout_bytes));
   return parse_tsv(text, language);
 }
 

@@ -12,7 +12,7 @@
 #endif
 
 #include "ocr/language.hpp"
-#include "ocr/utf8.hpp"
+#include "platform/utf8.hpp"
 
 namespace ocr {
 namespace {
@@ -112,7 +112,7 @@ std::optional<OcrWord> word_from(std::string_view line) {
   if (!split_row(line, row)) return std::nullopt;
   const std::string_view raw_text = row.field(11);
   if (raw_text.size() > kMaxTextFieldBytes) return std::nullopt;
-  const std::string_view text = trim_whitespace(raw_text);
+  const std::string_view text = platform::trim_whitespace(raw_text);
   if (text.empty()) return std::nullopt;
 
   std::uint32_t numbers[9];

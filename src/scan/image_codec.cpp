@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "ocr/png_writer.hpp"
+#include "platform/png.hpp"
 
 namespace scan {
 namespace {
@@ -81,9 +81,14 @@ platform::Result<std::vector<std::uint8_t>> encode_png(const RgbaView& image) {
   if (!needed || image.pixels.size() < *needed) {
     return platform::err("the image does not fit the PNG encoder");
   }
-  auto png = ocr::encode_rgba_png(image.pixels.data(), *needed, image.width, image.height);
-  if (!png) return platform::err(png.error());
-  return std::vector<std::uint8_t>(png->begin(), png->end());
+  platform::PngImage png;
+  png.width = image.width;
+  png.height = image.height;
+  png.colour = platform::PngColour::Rgba;
+  png.rows = image.pixels.first(*needed);
+  auto file = platform::encode_png_bytes(png, platform::PngSettings{});
+  if (!file) return platform::err(platform::png_error_text(file.error()));
+  return std::move(file).value();
 }
 
 }  // namespace scan

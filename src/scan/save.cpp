@@ -7,49 +7,13 @@
 #include "pdf/pdf_page.hpp"
 #include "pdf/searchable_pdf.hpp"
 #include "platform/atomic_file.hpp"
+#include "platform/utf8.hpp"
 #include "platform/worker.hpp"
 #include "scan/deferred_png.hpp"
 #include "scan/scan.hpp"
 
 namespace scan {
 namespace {
-
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      value = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > s.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(s[i + k]);
-      if ((byte & 0xC0) != 0x80) return false;
-      value = (value << 6) | (byte & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
-        (value >= 0xD800 && value <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 struct SaveTexts {
   const char* success_title;
@@ -106,7 +70,7 @@ std::string destination_path(const std::string& picked, app::SaveKind kind) {
 
 std::string shown_name(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
-  return valid_utf8(name) ? name : "the page";
+  return platform::is_valid_utf8(name) ? name : "the page";
 }
 
 platform::Result<platform::SharedBytes> content_bytes(const SaveContent& content) {

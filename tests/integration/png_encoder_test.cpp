@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <tuple>
 
 #include "png_reader.hpp"
 
@@ -26,7 +28,9 @@ RasterImage noise(std::uint32_t width, std::uint32_t height, std::uint8_t channe
   return image;
 }
 
-TEST(PngEncoder, RoundTripsEveryLayout) {
+// The writer itself is tested in tests/platform; here, that each layout a
+// scanner delivers becomes the PNG layout that holds its samples unchanged.
+TEST(PngEncoder, WritesEachScannerLayoutAsItsPngLayout) {
   const struct {
     std::uint8_t channels;
     std::uint8_t depth;
@@ -38,23 +42,11 @@ TEST(PngEncoder, RoundTripsEveryLayout) {
     auto file = encode_png(image);
     ASSERT_TRUE(file.ok()) << file.error();
     const auto png = orvane_test::decode_png(file.value());
-    ASSERT_EQ(png.error, "");
-    EXPECT_EQ(png.width, 37u);
-    EXPECT_EQ(png.height, 23u);
-    EXPECT_EQ(png.depth, c.depth);
-    EXPECT_EQ(png.colour_type, c.colour_type);
+    EXPECT_EQ(std::tuple(png.error, png.width, png.height, png.depth, png.colour_type),
+              std::tuple(std::string(), 37u, 23u, int{c.depth}, c.colour_type));
     EXPECT_EQ(png.pixels_per_metre, 11811u);  // 300 dpi
     EXPECT_EQ(png.rows, image.rows);
   }
-}
-
-TEST(PngEncoder, LargeImagesSpanSeveralDataChunks) {
-  const RasterImage image = noise(1024, 700, 3, 8);  // 2 MB of noise
-  auto file = encode_png(image);
-  ASSERT_TRUE(file.ok());
-  const auto png = orvane_test::decode_png(file.value());
-  ASSERT_EQ(png.error, "");
-  EXPECT_EQ(png.rows, image.rows);
 }
 
 TEST(PngEncoder, RefusesImagesItCannotWrite) {

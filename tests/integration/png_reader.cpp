@@ -63,7 +63,7 @@ DecodedPng decode_png(const std::vector<std::uint8_t>& file) {
     png.error = "missing IHDR or IEND";
     return png;
   }
-  const int channels = png.colour_type == 2 ? 3 : 1;
+  const int channels = png.colour_type == 6 ? 4 : png.colour_type == 2 ? 3 : 1;
   const std::size_t row_bytes = (std::size_t{png.width} * channels * png.depth + 7) / 8;
   const std::size_t bpp = std::max<std::size_t>(1, channels * png.depth / 8);
   std::vector<std::uint8_t> raw((row_bytes + 1) * png.height);

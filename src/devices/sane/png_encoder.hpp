@@ -1,5 +1,5 @@
 #pragma once
-// PNG files from raster images, written with zlib alone.
+// PNG files from raster images.
 
 #include <cstdint>
 #include <vector>
