@@ -17,7 +17,7 @@
 #include "platform/atomic_file.hpp"
 #include "platform/launch.hpp"
 #include "printing/printing.hpp"
-#include "qt/host.hpp"
+#include "qt/host/host.hpp"
 #include "ui/tree_json.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <thread>
 
-#include "qt/host_window.hpp"
+#include "qt/host/host_window.hpp"
 #include "tree.hpp"
 
 namespace qthost {
