@@ -58,7 +58,7 @@ TEST(Dispatch, NavigationWithASnapshot) {
     EXPECT_EQ(view_name(f.content()), c.view);
   }
   EXPECT_EQ(f.state().cancel_candidate, "Studio_printer-42");
-  EXPECT_TRUE(apptest::shows(f.content(), "Cancel this document?"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Cancel this document?"));
 
   const ui::Widget* before = f.content();
   app::dispatch(f.state(), msg::OpenPrinter{"No_such_printer"});
@@ -135,7 +135,7 @@ TEST(Dispatch, OperationsRunOnNamedWorkersAndEndWithTheirNoticeOnTheDashboard) {
       EXPECT_TRUE(f.state().refresh_receiver.has_value()) << "a refresh follows every operation";
       ASSERT_TRUE(f.pump_until([&] { return !f.state().refresh_receiver.has_value(); }));
       EXPECT_EQ(view_name(f.content()), "dashboard");
-      EXPECT_TRUE(apptest::shows(f.content(), (fail ? c.failure : c.success).title));
+      EXPECT_TRUE(apptest::has_text(f.content(), (fail ? c.failure : c.success).title));
       EXPECT_EQ(f.service->calls().at(3), c.call);
     }
   }
@@ -198,7 +198,7 @@ TEST(Dispatch, DiscoveryShowsSearchingThenItsResultWhereverTheUserIs) {
   EXPECT_EQ(view_name(f.content()), "dashboard");
   f.service->release();
   ASSERT_TRUE(f.pump_until([&] { return view_name(f.content()) == "add-printer"; }));
-  EXPECT_TRUE(apptest::shows(f.content(), "Office laser"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Office laser"));
 }
 
 TEST(Dispatch, AnOperationWhileAPageIsUnderReviewStaysInTheScanView) {
@@ -215,7 +215,7 @@ TEST(Dispatch, AnOperationWhileAPageIsUnderReviewStaysInTheScanView) {
   app::dispatch(f.state(), msg::OperationFinished{{"Saved", "ok", true}});
   EXPECT_FALSE(f.state().refresh_receiver.has_value());
   EXPECT_EQ(view_name(f.content()), "scan");
-  EXPECT_TRUE(apptest::shows(f.content(), "Saved"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Saved"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/operation.hpp"
+#include "support/records.hpp"
 
 namespace {
 
@@ -20,20 +21,8 @@ std::string decoded(const ui::ActionSpec& action) {
   return nlohmann::json::parse(action.payload_json).get<std::string>();
 }
 
-devices::PrinterQueue printer(std::string name, bool is_default, bool accepting) {
-  devices::PrinterQueue p;
-  p.name = std::move(name);
-  p.is_default = is_default;
-  p.accepting_jobs = accepting;
-  return p;
-}
-
-devices::PrintJob job(std::string id, std::optional<JobState> state) {
-  devices::PrintJob j;
-  j.id = std::move(id);
-  j.state = state;
-  return j;
-}
+using support::job;
+using support::printer;
 
 TEST(Resources, WithoutSnapshotOnlyTheApplicationWithItsEightActions) {
   auto tree = app::build_resources(std::nullopt);

@@ -9,6 +9,8 @@
 #include "app/dispatch.hpp"
 #include "app/orvane.hpp"
 #include "service_test.hpp"
+#include "support/pump.hpp"
+#include "support/tree_queries.hpp"
 #include "ui/controls.hpp"
 
 namespace orvane_test {
@@ -41,10 +43,7 @@ class Application : public ServiceTest {
   }
 
   bool shows(const std::string& text) {
-    for (const auto& shown : ui::texts(root_->content())) {
-      if (shown.find(text) != std::string::npos) return true;
-    }
-    return false;
+    return support::has_text_containing(root_->content(), text);
   }
 
   const devices::PrinterQueue* snapshot_queue(const std::string& name) {
@@ -62,10 +61,9 @@ class Application : public ServiceTest {
     // The notice of the previous operation must not count for this one.
     root_->state_for_tests().notice.reset();
     app::dispatch(root_->state_for_tests(), std::move(message));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!root_->state().notice && std::chrono::steady_clock::now() < end) {
-      if (!root_->update(context_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    support::pump_until(
+        *root_, context_, [&] { return root_->state().notice.has_value(); },
+        std::chrono::seconds(30));
     return root_->state().notice.has_value() && settle();
   }
 

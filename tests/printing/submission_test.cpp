@@ -70,7 +70,7 @@ TEST(Submission, SendsTheDocumentWithConvertedCopiesAndReportsOnTheDashboard) {
     EXPECT_EQ(print_calls(*f.service), std::vector<std::string>{c.call});
     ASSERT_TRUE(f.pump_until([&] { return !f.state().refresh_receiver.has_value(); }));
     EXPECT_TRUE(is_dashboard(f.content()));
-    EXPECT_TRUE(printtest::shows(f.content(), c.notice.title));
+    EXPECT_TRUE(printtest::has_text(f.content(), c.notice.title));
   }
 }
 
@@ -121,7 +121,7 @@ TEST(Submission, ADocumentWithoutAFileNameIsCalledDocumentInTheNotice) {
   Fixture f;
   f.start_with_snapshot();
   f.pick("/mnt/usb/");
-  EXPECT_TRUE(printtest::shows(f.content(), "Selected document"));
+  EXPECT_TRUE(printtest::has_text(f.content(), "Selected document"));
   f.send(msg::SubmitPrint{});
   ASSERT_TRUE(f.pump_until([&] { return f.state().notice.has_value(); }));
   EXPECT_EQ(f.state().notice->detail, "Document was sent to Studio printer.");

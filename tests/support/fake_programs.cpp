@@ -8,8 +8,11 @@
 namespace ocr_test {
 
 FakePrograms::FakePrograms() {
+  // Beside a test's private TMPDIR, not inside it, so the engine's own files
+  // there can be counted; in /tmp when the test has none.
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base ? base : "/tmp") + "/../orvane-fake-XXXXXX";
+  std::string pattern =
+      base ? std::string(base) + "/../orvane-fake-XXXXXX" : std::string("/tmp/orvane-fake-XXXXXX");
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   directory_ = std::filesystem::canonical(pattern);
 }
