@@ -375,7 +375,7 @@ std::vector<Object> font_objects(const CharacterIds& ids) {
       " /CIDToGIDMap " + reference(kCidToGidObject) + " >>"));
   objects.push_back(plain_object(
       "<< /Type /FontDescriptor /FontName /OrvaneGlyphless /Flags 4 /FontBBox [0 0 " +
-      std::to_string(kGlyphlessAdvance) + " 1000] /ItalicAngle 0 /Ascent 1000 /Descent 0 "
+      std::to_string(kGlyphlessAdvance) + " 1000] /ItalicAngle 0 /Ascent 1000 /Descent -1 "
       "/CapHeight 1000 /StemV 80 /FontFile2 " +
       reference(kFontFileObject) + " >>"));
   const auto& font = glyphless_font();

@@ -44,9 +44,11 @@ struct DocumentInfo {
   std::string producer = "Orvane";
 };
 
-// Measured on scanned text pages (bench/README.md): the smallest settings
-// that keep every word the exact file's page gives to the engine.
-inline constexpr int kCompactJpegQuality = 40;
+// Chosen on the noisy colour page of bench/pdf (figures in bench/README.md):
+// at quality 20 to 40 with 4:2:0 chroma the engine still reads every word it
+// reads on the lossless page; 25 is the step that keeps the file under half
+// of ocrmypdf's with a margin, while 20 begins to blur thin strokes.
+inline constexpr int kCompactJpegQuality = 25;
 inline constexpr bool kCompactChromaSubsampling = true;
 
 struct SkippedPage {
