@@ -14,11 +14,11 @@ constexpr int kHeight = 3508;
 constexpr int kDotsPerMeter = 11811;  // 300 dpi
 
 const QStringList kWords = {
-    "printer", "scanner", "document", "page",    "paper",   "supply",   "level",  "queue",
-    "network", "driver",  "colour",   "letter",  "office",  "morning",  "simple", "reliable",
-    "contract", "invoice", "address", "number",  "weekly",  "meeting",  "notice", "careful",
-    "picture", "quality", "schedule", "history", "results", "question", "answer", "friendly",
-    "the",     "and",     "with",     "from",    "every",   "after",    "before", "under"};
+    "printer",  "scanner", "document", "page",    "paper",   "supply",   "level",  "queue",
+    "network",  "driver",  "colour",   "letter",  "office",  "morning",  "simple", "reliable",
+    "contract", "invoice", "address",  "number",  "weekly",  "meeting",  "notice", "careful",
+    "picture",  "quality", "schedule", "history", "results", "question", "answer", "friendly",
+    "the",      "and",     "with",     "from",    "every",   "after",    "before", "under"};
 
 // The same prose on every page: 44 lines of words picked by a fixed rule.
 QStringList prose_lines() {

@@ -84,8 +84,8 @@ struct Geometry {
 Geometry page_geometry(const CompactPage& page) {
   const double w = page.image.width;
   const double h = page.image.height;
-  double scale = page.resolution_dpi > 0 ? 72.0 / page.resolution_dpi
-                                         : std::min(kA4Width / w, kA4Height / h);
+  double scale =
+      page.resolution_dpi > 0 ? 72.0 / page.resolution_dpi : std::min(kA4Width / w, kA4Height / h);
   scale = std::max(scale, kSmallestSide / std::min(w, h));
   scale = std::min(scale, kLargestSide / std::max(w, h));
   return Geometry{scale, w * scale, h * scale};
@@ -141,9 +141,13 @@ std::u32string document_characters(std::span<const CompactPage> pages) {
   return all;
 }
 
-// The invisible words of a page. Every word of a line shares the line's font
-// size and bottom, so readers keep the line together; each is stretched to
-// its own box width and followed by a space unless it ends the line.
+// The invisible words of a page, each over its own box: font size the box
+// height, baseline the box bottom (the font's ascent is a whole em and its
+// descent none), stretched to the box width, and followed by a space unless
+// it ends its line. On a page the engine read straightened, each box is moved
+// back to where its centre lies on the stored image but stays level: readers
+// split turned text into pieces, and a word is short enough that the turn
+// shifts its ends by a pixel or two.
 std::string text_content(const CompactPage& page, const Geometry& geometry,
                          const CharacterIds& ids) {
   const auto lines = page_lines(page);
@@ -157,26 +161,18 @@ std::string text_content(const CompactPage& page, const Geometry& geometry,
 
   std::string out = "BT 3 Tr /F1 1 Tf\n";
   for (const auto& line : lines) {
-    double top = line.front().top;
-    double bottom = line.front().bottom;
-    for (const auto& word : line) {
-      top = std::min(top, word.top);
-      bottom = std::max(bottom, word.bottom);
-    }
-    const double size = (bottom - top) * s;
     for (std::size_t k = 0; k < line.size(); ++k) {
       const auto& word = line[k];
-      // The word's lower-left corner, turned back onto the stored image.
-      const double dx = word.left - cx;
-      const double dy = bottom - cy;
-      const double x = cx + cosine * dx + sine * dy;
-      const double y = cy - sine * dx + cosine * dy;
+      const double width = word.right - word.left;
+      const double height = word.bottom - word.top;
+      const double dx = (word.left + word.right) / 2 - cx;
+      const double dy = (word.top + word.bottom) / 2 - cy;
+      const double left = cx + cosine * dx + sine * dy - width / 2;
+      const double bottom = cy - sine * dx + cosine * dy + height / 2;
       const double advance =
           static_cast<double>(word.characters.size()) * kGlyphlessAdvance / kGlyphlessUnitsPerEm;
-      const double stretch = (word.right - word.left) * s / advance;
-      out += number(stretch * cosine) + ' ' + number(stretch * sine) + ' ' +
-             number(-size * sine) + ' ' + number(size * cosine) + ' ' + number(x * s) + ' ' +
-             number(geometry.height - y * s) + " Tm <";
+      out += number(width * s / advance) + " 0 0 " + number(height * s) + ' ' + number(left * s) +
+             ' ' + number(geometry.height - bottom * s) + " Tm <";
       for (const char32_t c : word.characters) ids.append_hex(out, c);
       if (k + 1 < line.size()) ids.append_hex(out, U' ');
       out += "> Tj\n";
@@ -224,8 +220,8 @@ EncodedPage encode_page(const CompactPage& page, const CharacterIds& ids) {
   } else {
     const bool gray =
         page.appearance == Appearance::Grayscale || page.image.layout == PixelLayout::Gray;
-    image = encode_jpeg(page.image,
-                        JpegSettings{kCompactJpegQuality, kCompactChromaSubsampling, gray});
+    image =
+        encode_jpeg(page.image, JpegSettings{kCompactJpegQuality, kCompactChromaSubsampling, gray});
     out.image_entries = " /Type /XObject /Subtype /Image" + size + " /ColorSpace " +
                         (gray ? "/DeviceGray" : "/DeviceRGB") +
                         " /BitsPerComponent 8 /Filter /DCTDecode";
@@ -295,11 +291,10 @@ std::string pdf_date(std::int64_t seconds) {
   const year_month_day date{day};
   const hh_mm_ss clock{time - day};
   char text[32];
-  std::snprintf(text, sizeof text, "(D:%04d%02u%02u%02ld%02ld%02ldZ)", int{date.year()},
-                unsigned{date.month()}, unsigned{date.day()},
-                static_cast<long>(clock.hours().count()),
-                static_cast<long>(clock.minutes().count()),
-                static_cast<long>(clock.seconds().count()));
+  std::snprintf(
+      text, sizeof text, "(D:%04d%02u%02u%02ld%02ld%02ldZ)", int{date.year()},
+      unsigned{date.month()}, unsigned{date.day()}, static_cast<long>(clock.hours().count()),
+      static_cast<long>(clock.minutes().count()), static_cast<long>(clock.seconds().count()));
   return text;
 }
 
@@ -356,9 +351,9 @@ std::vector<std::uint8_t> write_file(const std::vector<Object>& objects, std::si
     append(out, entry);
   }
   const std::string id = "<" + file_identifier(objects) + ">";
-  append(out, "trailer\n<< /Size " + std::to_string(size) + " /Root " +
-                  reference(objects.size()) + " /Info " + reference(info) + " /ID [" + id + " " +
-                  id + "] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+  append(out, "trailer\n<< /Size " + std::to_string(size) + " /Root " + reference(objects.size()) +
+                  " /Info " + reference(info) + " /ID [" + id + " " + id + "] >>\nstartxref\n" +
+                  std::to_string(xref) + "\n%%EOF\n");
   return out;
 }
 
@@ -373,11 +368,12 @@ std::vector<Object> font_objects(const CharacterIds& ids) {
       "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
       reference(kDescriptorObject) + " /DW " + std::to_string(kGlyphlessAdvance) +
       " /CIDToGIDMap " + reference(kCidToGidObject) + " >>"));
-  objects.push_back(plain_object(
-      "<< /Type /FontDescriptor /FontName /OrvaneGlyphless /Flags 4 /FontBBox [0 0 " +
-      std::to_string(kGlyphlessAdvance) + " 1000] /ItalicAngle 0 /Ascent 1000 /Descent -1 "
-      "/CapHeight 1000 /StemV 80 /FontFile2 " +
-      reference(kFontFileObject) + " >>"));
+  objects.push_back(
+      plain_object("<< /Type /FontDescriptor /FontName /OrvaneGlyphless /Flags 4 /FontBBox [0 0 " +
+                   std::to_string(kGlyphlessAdvance) +
+                   " 1000] /ItalicAngle 0 /Ascent 1000 /Descent -1 "
+                   "/CapHeight 1000 /StemV 80 /FontFile2 " +
+                   reference(kFontFileObject) + " >>"));
   const auto& font = glyphless_font();
   objects.push_back(deflated_object(" /Length1 " + std::to_string(font.size()), font));
   objects.push_back(deflated_object("", bytes_of(ids.to_unicode_cmap())));

@@ -39,7 +39,7 @@ struct CompactPage {
 };
 
 struct DocumentInfo {
-  std::string title;                // UTF-8, usually document_title(path)
+  std::string title;               // UTF-8, usually document_title(path)
   std::int64_t creation_time = 0;  // seconds since 1970-01-01 UTC
   std::string producer = "Orvane";
 };

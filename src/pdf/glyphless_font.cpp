@@ -55,11 +55,11 @@ std::vector<std::uint8_t> head_table() {
   w.i16(kDescent);
   w.i16(kGlyphlessAdvance);
   w.i16(kAscent);
-  w.u16(0);   // mac style
-  w.u16(3);   // smallest readable size
-  w.i16(2);   // font direction hint
-  w.i16(0);   // short loca offsets
-  w.i16(0);   // glyph data format
+  w.u16(0);  // mac style
+  w.u16(3);  // smallest readable size
+  w.i16(2);  // font direction hint
+  w.i16(0);  // short loca offsets
+  w.i16(0);  // glyph data format
   return w.take();
 }
 
@@ -172,17 +172,17 @@ std::vector<std::uint8_t> os2_table() {
   Writer w;
   w.u16(3);  // version
   w.i16(kGlyphlessAdvance);
-  w.u16(400);  // weight
-  w.u16(5);    // width class
-  w.u16(0);    // embedding: installable
+  w.u16(400);                             // weight
+  w.u16(5);                               // width class
+  w.u16(0);                               // embedding: installable
   for (int i = 0; i < 10; ++i) w.i16(0);  // sub- and superscript, strikeout metrics
-  w.i16(0);                                // family class
-  w.zeros(10);                             // panose
-  w.zeros(16);                             // Unicode ranges
-  w.u32(0x4F52564E);                       // vendor "ORVN"
-  w.u16(0x0040);                           // regular
-  w.u16(0x0020);                           // first character
-  w.u16(0xFFFF);                           // last character
+  w.i16(0);                               // family class
+  w.zeros(10);                            // panose
+  w.zeros(16);                            // Unicode ranges
+  w.u32(0x4F52564E);                      // vendor "ORVN"
+  w.u16(0x0040);                          // regular
+  w.u16(0x0020);                          // first character
+  w.u16(0xFFFF);                          // last character
   w.i16(kAscent);
   w.i16(kDescent);
   w.i16(0);  // line gap

@@ -34,7 +34,8 @@ void gray_row(const PixelView& image, std::uint32_t y, std::uint8_t* out) {
     std::memcpy(out, row, image.width);
     return;
   }
-  for (std::uint32_t x = 0; x < image.width; ++x, row += step) out[x] = luma(row[0], row[1], row[2]);
+  for (std::uint32_t x = 0; x < image.width; ++x, row += step)
+    out[x] = luma(row[0], row[1], row[2]);
 }
 
 // libjpeg reports errors by calling error_exit, which must not return; it
@@ -222,8 +223,8 @@ platform::Result<std::vector<std::uint8_t>> encode_group4(const PixelView& image
                  TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) == 1 &&
                  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, image.height) == 1 &&
                  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1;
-  written = written && TIFFWriteEncodedStrip(tiff, 0, bits.data(),
-                                             static_cast<tmsize_t>(bits.size())) >= 0;
+  written = written &&
+            TIFFWriteEncodedStrip(tiff, 0, bits.data(), static_cast<tmsize_t>(bits.size())) >= 0;
   TIFFClose(tiff);
   if (!written) return platform::err("the fax encoder failed");
   bits = {};
