@@ -48,7 +48,8 @@ std::vector<std::uint8_t> paper(std::uint32_t width, std::uint32_t height, std::
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     state = state * 1664525u + 1013904223u;
     const std::size_t y = i / channels / width;
-    pixels[i] = static_cast<std::uint8_t>((y / 20) % 3 == 0 ? 40 + (state >> 28) : 230 + (state >> 29));
+    pixels[i] =
+        static_cast<std::uint8_t>((y / 20) % 3 == 0 ? 40 + (state >> 28) : 230 + (state >> 29));
   }
   return pixels;
 }
@@ -79,8 +80,8 @@ std::vector<BoxedWord> bbox_words(const fs::path& file) {
   for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), pattern);
        it != std::sregex_iterator(); ++it) {
     const auto& m = *it;
-    words.push_back(BoxedWord{unescape_xml(m[5]), std::stod(m[1]), std::stod(m[2]),
-                              std::stod(m[3]), std::stod(m[4])});
+    words.push_back(BoxedWord{unescape_xml(m[5]), std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
+                              std::stod(m[4])});
   }
   return words;
 }
@@ -120,18 +121,12 @@ class CompactPdf : public ::testing::Test {
 struct TextPage {
   std::vector<std::uint8_t> pixels = paper(1240, 1754, 3);
   std::vector<ocr::OcrWord> words = {
-      word("Invoice", 150, 200, 210, 48, 1),
-      word("№4711", 380, 202, 160, 46, 1),
-      word("costs", 560, 210, 140, 38, 1),
-      word("12,50€", 720, 202, 170, 50, 1),
-      word("Zażółć", 150, 262, 190, 46, 2),
-      word("gęślą", 360, 264, 150, 50, 2),
-      word("Ελληνικά", 530, 262, 240, 46, 2),
-      word("(a&b)", 790, 262, 120, 48, 2),
-      word("𝔘𝔫𝔦𝔠𝔬𝔡𝔢", 150, 324, 230, 46, 3),
-      word("😀ok", 400, 326, 110, 42, 3),
-      word("𠀀𠀁", 530, 322, 90, 48, 3),
-      word("\U000F0041\U0010FFFD", 640, 324, 80, 44, 3),
+      word("Invoice", 150, 200, 210, 48, 1),  word("№4711", 380, 202, 160, 46, 1),
+      word("costs", 560, 210, 140, 38, 1),    word("12,50€", 720, 202, 170, 50, 1),
+      word("Zażółć", 150, 262, 190, 46, 2),   word("gęślą", 360, 264, 150, 50, 2),
+      word("Ελληνικά", 530, 262, 240, 46, 2), word("(a&b)", 790, 262, 120, 48, 2),
+      word("𝔘𝔫𝔦𝔠𝔬𝔡𝔢", 150, 324, 230, 46, 3),  word("😀ok", 400, 326, 110, 42, 3),
+      word("𠀀𠀁", 530, 322, 90, 48, 3),      word("\U000F0041\U0010FFFD", 640, 324, 80, 44, 3),
   };
   pdf::CompactPage page() const {
     return pdf::CompactPage{pdf::PixelView{pixels, 1240, 1754, pdf::PixelLayout::Rgb},
@@ -254,7 +249,7 @@ TEST_F(CompactPdf, StoresEachAppearanceWithItsCodingAndItDecodesBack) {
                    m[5].str() + "x" + m[6].str() + " " + m[7].str());
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"1 600x400 rgb 3x8 jpeg", "2 600x400 gray 1x8 jpeg",
-                                             "3 600x400 gray 1x1 ccitt"}));
+                                            "3 600x400 gray 1x1 ccitt"}));
 
   // Each page has the image's physical size at its resolution.
   const std::string text = pdf_test::as_text(file.bytes);
@@ -303,7 +298,10 @@ TEST_F(CompactPdf, GivesIdenticalBytesWhateverTheThreadCount) {
        first.words, 0},
       first.page(),
       {pdf::PixelView{second_pixels, 300, 500, pdf::PixelLayout::Rgba},
-       pdf::Appearance::Grayscale, 75, {}, 1.5}};
+       pdf::Appearance::Grayscale,
+       75,
+       {},
+       1.5}};
   const pdf::DocumentInfo info{"same", 1765000000, "Orvane"};
   const auto one = pdf::build_compact_pdf(pages, info, 1);
   for (const unsigned threads : {0u, 2u, 3u, 8u}) {
@@ -314,11 +312,15 @@ TEST_F(CompactPdf, GivesIdenticalBytesWhateverTheThreadCount) {
 TEST_F(CompactPdf, WritesTheDocumentInformation) {
   const auto pixels = paper(100, 100, 3);
   const std::vector<pdf::CompactPage> pages = {
-      {pdf::PixelView{pixels, 100, 100, pdf::PixelLayout::Rgb}, pdf::Appearance::Color, 300, {}, 0}};
+      {pdf::PixelView{pixels, 100, 100, pdf::PixelLayout::Rgb},
+       pdf::Appearance::Color,
+       300,
+       {},
+       0}};
   // 2025-12-12 13:45:38 UTC
   const auto file = pdf::build_compact_pdf(
-      pages, pdf::DocumentInfo{pdf::document_title("/home/ana/Scans/Rechnung März.pdf"),
-                               1765547138, "Orvane"});
+      pages, pdf::DocumentInfo{pdf::document_title("/home/ana/Scans/Rechnung März.pdf"), 1765547138,
+                               "Orvane"});
   const fs::path path = write_pdf(folder_, "info.pdf", file.bytes);
   expect_clean_file(path, file.bytes);
   const auto info = run_tool("TZ=UTC pdfinfo -isodates " + quoted(path));
@@ -337,16 +339,19 @@ TEST_F(CompactPdf, LeavesOutHostilePagesAndWordsButAlwaysWritesAWholeFile) {
   const std::vector<std::uint8_t> short_buffer(200 * 100 * 3 - 1, 0);
   const std::vector<ocr::OcrWord> stray = {
       word("inside", 10, 10, 50, 20, 1),
-      word("beyond", 500, 500, 40, 20, 1),           // wholly outside: dropped
+      word("beyond", 500, 500, 40, 20, 1),                 // wholly outside: dropped
       word("edge", 180, 90, 4000000000u, 4000000000u, 2),  // clipped to the image
-      word("", 10, 10, 10, 10, 3),                   // nothing to place
-      word("\x01\x02", 10, 10, 10, 10, 3),           // control characters only
-      word("bad\xff\xfe", 10, 40, 60, 20, 4),        // not UTF-8
+      word("", 10, 10, 10, 10, 3),                         // nothing to place
+      word("\x01\x02", 10, 10, 10, 10, 3),                 // control characters only
+      word("bad\xff\xfe", 10, 40, 60, 20, 4),              // not UTF-8
   };
   const std::vector<pdf::CompactPage> pages = {
       {pdf::PixelView{good, 0, 100, pdf::PixelLayout::Rgb}, pdf::Appearance::Color, 300, {}, 0},
-      {pdf::PixelView{short_buffer, 200, 100, pdf::PixelLayout::Rgb}, pdf::Appearance::Color, 300,
-       {}, 0},
+      {pdf::PixelView{short_buffer, 200, 100, pdf::PixelLayout::Rgb},
+       pdf::Appearance::Color,
+       300,
+       {},
+       0},
       {pdf::PixelView{wide, 65501, 1, pdf::PixelLayout::Rgb}, pdf::Appearance::Color, 300, {}, 0},
       {pdf::PixelView{good, 200, 100, pdf::PixelLayout::Rgb}, pdf::Appearance::Color, 0, stray,
        std::nan("")},
