@@ -8,13 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 
 fs::path work_folder() {
   static const fs::path folder = [] {
-    fs::path path = fs::temp_directory_path() / ("compact-pdf-compare-" + std::to_string(::getpid()));
+    fs::path path =
+        fs::temp_directory_path() / ("compact-pdf-compare-" + std::to_string(::getpid()));
     fs::create_directories(path);
     return path;
   }();
@@ -72,8 +73,8 @@ std::map<std::string, int> words_on(const fs::path& pdf) {
   std::system(("pdftoppm -r 300 -f 1 -l 1 -gray -png -singlefile " + quoted(pdf) + " " +
                quoted(image) + " >/dev/null 2>&1")
                   .c_str());
-  const std::string tsv =
-      capture(std::string("'") + ORVANE_OCR_BINARY + "' words " + quoted(fs::path(image.string() + ".png")));
+  const std::string tsv = capture(std::string("'") + ORVANE_OCR_BINARY + "' words " +
+                                  quoted(fs::path(image.string() + ".png")));
   std::map<std::string, int> words;
   std::istringstream lines(tsv);
   std::string line;
@@ -112,10 +113,11 @@ void compare(benchmark::State& state, const std::string& name, QImage (*make)())
 
   for (auto _ : state) {
     const Run exact = timed(ocr + " pdf " + quoted(image) + " -o " + quoted(exact_pdf), exact_pdf);
-    const Run compact = timed(ocr + " pdf --compact " + quoted(image) + " -o " + quoted(compact_pdf),
-                              compact_pdf);
-    const Run tesseract = timed("tesseract " + quoted(image) + " " + quoted(tesseract_base) + " pdf",
-                                tesseract_base.string() + ".pdf");
+    const Run compact =
+        timed(ocr + " pdf --compact " + quoted(image) + " -o " + quoted(compact_pdf), compact_pdf);
+    const Run tesseract =
+        timed("tesseract " + quoted(image) + " " + quoted(tesseract_base) + " pdf",
+              tesseract_base.string() + ".pdf");
     if (!exact.ok || !compact.ok || !tesseract.ok) {
       state.SkipWithError("a tool failed");
       return;
@@ -127,9 +129,9 @@ void compare(benchmark::State& state, const std::string& name, QImage (*make)())
     state.counters["time_vs_tesseract"] = compact.seconds / tesseract.seconds;
     state.counters["time_vs_exact"] = compact.seconds / exact.seconds;
     if (have_ocrmypdf) {
-      const Run ocrmypdf = timed(
-          "ocrmypdf -l eng --image-dpi 300 " + quoted(image) + " " + quoted(ocrmypdf_pdf),
-          ocrmypdf_pdf);
+      const Run ocrmypdf =
+          timed("ocrmypdf -l eng --image-dpi 300 " + quoted(image) + " " + quoted(ocrmypdf_pdf),
+                ocrmypdf_pdf);
       if (ocrmypdf.ok) {
         state.counters["size_vs_ocrmypdf"] = compact.bytes / ocrmypdf.bytes;
         state.counters["time_vs_ocrmypdf"] = compact.seconds / ocrmypdf.seconds;

@@ -34,8 +34,10 @@ ocr::OcrWord fuzzed_word(FuzzedDataProvider& input) {
   word.text = input.ConsumeRandomLengthString(24);
   word.left = input.ConsumeIntegral<std::uint32_t>() % 64;
   word.top = input.ConsumeIntegral<std::uint32_t>() % 64;
-  word.width = input.ConsumeBool() ? input.ConsumeIntegral<std::uint32_t>() : input.ConsumeIntegralInRange<std::uint32_t>(0, 40);
-  word.height = input.ConsumeBool() ? input.ConsumeIntegral<std::uint32_t>() : input.ConsumeIntegralInRange<std::uint32_t>(0, 40);
+  word.width = input.ConsumeBool() ? input.ConsumeIntegral<std::uint32_t>()
+                                   : input.ConsumeIntegralInRange<std::uint32_t>(0, 40);
+  word.height = input.ConsumeBool() ? input.ConsumeIntegral<std::uint32_t>()
+                                    : input.ConsumeIntegralInRange<std::uint32_t>(0, 40);
   word.line_num = input.ConsumeIntegralInRange<std::uint32_t>(0, 3);
   word.block_num = input.ConsumeIntegralInRange<std::uint32_t>(0, 1);
   return word;
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t wanted = pixels * pdf::channels(layout);
     const bool small = pixels <= 70000;
     std::size_t bytes = small ? wanted : input.ConsumeIntegralInRange<std::size_t>(0, 64);
-    if (small && input.ConsumeBool()) bytes = input.ConsumeIntegralInRange<std::size_t>(0, bytes + 2);
+    if (small && input.ConsumeBool())
+      bytes = input.ConsumeIntegralInRange<std::size_t>(0, bytes + 2);
     buffers[i] = input.ConsumeBytes<std::uint8_t>(bytes);
     buffers[i].resize(bytes, static_cast<std::uint8_t>(i * 37));
     page.image = pdf::PixelView{buffers[i], width, height, layout};
