@@ -91,6 +91,7 @@ BENCHMARK(BM_BuildSearchablePdf)
 void BM_BuildCompactPdf(benchmark::State& state) {
   const auto& pages = ten_a4_pages();
   std::vector<pdf::CompactPage> compact;
+  compact.reserve(pages.size());
   for (const auto& page : pages) {
     compact.push_back(
         pdf::CompactPage{pdf::PixelView{page.rgb, page.width, page.height, pdf::PixelLayout::Rgb},

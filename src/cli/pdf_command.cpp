@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -209,7 +210,7 @@ pdf::Appearance appearance_of(const QImage& image) {
 std::uint32_t resolution_of(const QImage& image) {
   const double dpi = image.dotsPerMeterX() * 0.0254;
   if (dpi < 10 || dpi > 100000 || (dpi > 71.5 && dpi < 72.5)) return 300;
-  return static_cast<std::uint32_t>(dpi + 0.5);
+  return static_cast<std::uint32_t>(std::lround(dpi));
 }
 
 CompactSource compact_source(const QImage& image, const Arguments& args) {

@@ -88,7 +88,7 @@ std::vector<BoxedWord> bbox_words(const fs::path& file) {
 
 fs::path write_pdf(const fs::path& folder, const std::string& name,
                    const std::vector<std::uint8_t>& bytes) {
-  const fs::path path = folder / name;
+  fs::path path = folder / name;
   pdf_test::write_bytes(path, bytes);
   return path;
 }
@@ -373,6 +373,7 @@ TEST_F(CompactPdf, LeavesOutHostilePagesAndWordsButAlwaysWritesAWholeFile) {
 
   const auto found = bbox_words(path);
   std::vector<std::string> texts;
+  texts.reserve(found.size());
   for (const auto& w : found) texts.push_back(w.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"inside", "bad\uFFFD\uFFFD", "edge"}));
   for (const auto& w : found) {
