@@ -118,7 +118,12 @@ void compare(benchmark::State& state, const std::string& name, QImage (*make)())
     const Run tesseract =
         timed("tesseract " + quoted(image) + " " + quoted(tesseract_base) + " pdf",
               tesseract_base.string() + ".pdf");
-    if (!exact.ok || !compact.ok || !tesseract.ok) {
+    // orvane-ocr runs the engine on one thread; tesseract's OpenMP threads
+    // fight over a busy machine's cores, so both are compared.
+    const Run tesseract_one = timed("OMP_THREAD_LIMIT=1 tesseract " + quoted(image) + " " +
+                                        quoted(tesseract_base) + " pdf",
+                                    tesseract_base.string() + ".pdf");
+    if (!exact.ok || !compact.ok || !tesseract.ok || !tesseract_one.ok) {
       state.SkipWithError("a tool failed");
       return;
     }
@@ -127,6 +132,7 @@ void compare(benchmark::State& state, const std::string& name, QImage (*make)())
     state.counters["size_vs_exact"] = compact.bytes / exact.bytes;
     state.counters["size_vs_tesseract"] = compact.bytes / tesseract.bytes;
     state.counters["time_vs_tesseract"] = compact.seconds / tesseract.seconds;
+    state.counters["time_vs_tesseract_1_thread"] = compact.seconds / tesseract_one.seconds;
     state.counters["time_vs_exact"] = compact.seconds / exact.seconds;
     if (have_ocrmypdf) {
       const Run ocrmypdf =

@@ -46,8 +46,8 @@ struct DocumentInfo {
 
 // Chosen on the noisy colour page of bench/pdf (figures in bench/README.md):
 // at quality 20 to 40 with 4:2:0 chroma the engine still reads every word it
-// reads on the lossless page; 25 is the step that keeps the file under half
-// of ocrmypdf's with a margin, while 20 begins to blur thin strokes.
+// reads on the lossless page; 25 is the highest step that keeps the file
+// under half of ocrmypdf's.
 inline constexpr int kCompactJpegQuality = 25;
 inline constexpr bool kCompactChromaSubsampling = true;
 
