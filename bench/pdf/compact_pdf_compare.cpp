@@ -120,9 +120,9 @@ void compare(benchmark::State& state, const std::string& name, QImage (*make)())
               tesseract_base.string() + ".pdf");
     // orvane-ocr runs the engine on one thread; tesseract's OpenMP threads
     // fight over a busy machine's cores, so both are compared.
-    const Run tesseract_one = timed("OMP_THREAD_LIMIT=1 tesseract " + quoted(image) + " " +
-                                        quoted(tesseract_base) + " pdf",
-                                    tesseract_base.string() + ".pdf");
+    const Run tesseract_one = timed(
+        "OMP_THREAD_LIMIT=1 tesseract " + quoted(image) + " " + quoted(tesseract_base) + " pdf",
+        tesseract_base.string() + ".pdf");
     if (!exact.ok || !compact.ok || !tesseract.ok || !tesseract_one.ok) {
       state.SkipWithError("a tool failed");
       return;
