@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,120 @@ TEST_F(PdfCommand, FailsWithoutTouchingAnExistingFile) {
     EXPECT_NE(run.output.find("orvane-ocr pdf: "), std::string::npos) << run.output;
     EXPECT_EQ(pdf_test::read_bytes(out), old_content);
     EXPECT_EQ(names_in(folder_), before);
+  }
+}
+
+// The words of `orvane-ocr words IMAGE`: text and box in pixels.
+struct TsvWord {
+  std::string text;
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+std::vector<TsvWord> engine_words(const fs::path& image) {
+  const auto run =
+      run_tool(std::string("'") + ORVANE_OCR_BINARY + "' words " + quoted(image) + " 2>/dev/null");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  std::vector<TsvWord> words;
+  std::istringstream lines(run.output);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    TsvWord w;
+    std::string left, top, width, height;
+    std::getline(fields, w.text, '\t');
+    std::getline(fields, left, '\t');
+    std::getline(fields, top, '\t');
+    std::getline(fields, width, '\t');
+    std::getline(fields, height, '\t');
+    if (height.empty()) continue;
+    w.left = std::stod(left);
+    w.top = std::stod(top);
+    w.width = std::stod(width);
+    w.height = std::stod(height);
+    words.push_back(w);
+  }
+  return words;
+}
+
+TEST_F(PdfCommand, CompactPutsEachRecognizedWordOverItsPlaceInTheImage) {
+  const fs::path out = folder_ / "compact.pdf";
+  const auto run =
+      run_tool(pdf_command("--compact --resolution 150 " + quoted(folder_ / "first.png") + " " +
+                           quoted(folder_ / "second.jpg") + " -o " + quoted(out)));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const auto bytes = pdf_test::read_bytes(out);
+  EXPECT_TRUE(pdf::check_compact_pdf_structure(bytes));
+  const auto check = run_tool("qpdf --check " + quoted(out));
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  const auto images = run_tool("pdfimages -list " + quoted(out));
+  EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 4) << images.output;
+  const std::regex gray_jpeg(R"( 1240 +834 +gray +1 +8 +jpeg )");
+  EXPECT_EQ(
+      std::distance(std::sregex_iterator(images.output.begin(), images.output.end(), gray_jpeg),
+                    std::sregex_iterator()),
+      2)
+      << images.output;
+
+  // Page 1 against the engine's own reading of the image, at 72/150 points
+  // per pixel.
+  const auto expected = engine_words(folder_ / "first.png");
+  ASSERT_FALSE(expected.empty());
+  const auto boxes = run_tool("pdftotext -q -enc UTF-8 -bbox -f 1 -l 1 " + quoted(out) + " -");
+  const std::regex pattern(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  std::vector<std::smatch> found;
+  for (auto it = std::sregex_iterator(boxes.output.begin(), boxes.output.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
+    found.push_back(*it);
+  }
+  ASSERT_EQ(found.size(), expected.size()) << boxes.output;
+  const double scale = 72.0 / 150;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    SCOPED_TRACE(expected[k].text);
+    EXPECT_EQ(found[k][5].str(), expected[k].text);
+    EXPECT_NEAR(std::stod(found[k][1]), expected[k].left * scale, 3.0);
+    EXPECT_NEAR(std::stod(found[k][2]), expected[k].top * scale, 3.0);
+    EXPECT_NEAR(std::stod(found[k][3]), (expected[k].left + expected[k].width) * scale, 3.0);
+    EXPECT_NEAR(std::stod(found[k][4]), (expected[k].top + expected[k].height) * scale, 3.0);
+  }
+  const std::string first = page_text(out, 1);
+  EXPECT_NE(first.find("Searchable scans from Orvane\nThe quick brown fox jumps"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(page_text(out, 2).find("Invoice number 4711"), std::string::npos);
+  const auto info = run_tool("pdfinfo " + quoted(out));
+  EXPECT_NE(info.output.find("Title:           compact\n"), std::string::npos) << info.output;
+  fs::remove(out);
+}
+
+TEST_F(PdfCommand, CompactStoresTextScansAsFaxCodedBlackAndWhite) {
+  const fs::path out = folder_ / "text.pdf";
+  const auto run = run_tool(pdf_command("--compact --appearance text --no-text " +
+                                        quoted(folder_ / "first.png") + " -o " + quoted(out)));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const auto images = run_tool("pdfimages -list " + quoted(out));
+  EXPECT_NE(images.output.find("gray    1   1  ccitt"), std::string::npos) << images.output;
+  // The PNG records the 150 dpi it was rendered at: the page gets back the
+  // size of the page it was rendered from.
+  EXPECT_NE(pdf_test::as_text(pdf_test::read_bytes(out)).find("/MediaBox [0 0 595.2 400.32]"),
+            std::string::npos);
+  fs::remove(out);
+}
+
+TEST_F(PdfCommand, CompactRefusesMalformedChoices) {
+  const std::string image = quoted(folder_ / "first.png");
+  const fs::path out = folder_ / "never.pdf";
+  for (const std::string& arguments :
+       {"--compact --appearance sepia " + image + " -o " + quoted(out),
+        "--compact --resolution 5 " + image + " -o " + quoted(out),
+        "--compact --resolution 300dpi " + image + " -o " + quoted(out),
+        "--appearance text " + image + " -o " + quoted(out),
+        "--resolution 300 " + image + " -o " + quoted(out)}) {
+    SCOPED_TRACE(arguments);
+    const auto run = run_tool(pdf_command(arguments));
+    EXPECT_EQ(run.exit_code, 2) << run.output;
+    EXPECT_FALSE(fs::exists(out));
   }
 }
 
