@@ -4,12 +4,16 @@
 
 #include <QPushButton>
 #include <functional>
+#include <string>
 
 #include "qt/controls/bound_control.hpp"
 #include "qt/controls/rebindable.hpp"
 #include "ui/widgets.hpp"
 
 namespace qthost {
+
+// A control whose id ends in "back" leads back to where the user came from.
+bool is_back_control(const std::string& id);
 
 class ActionButton final : public QPushButton, public Rebindable {
   Q_OBJECT

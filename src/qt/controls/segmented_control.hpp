@@ -3,6 +3,7 @@
 // bound to the index cell. The options wrap in narrow windows.
 
 #include <QButtonGroup>
+#include <QPushButton>
 #include <QWidget>
 #include <cstddef>
 #include <string>
@@ -13,6 +14,15 @@
 #include "qt/controls/rebindable.hpp"
 
 namespace qthost {
+
+// One option of the group. A class of its own so that accessibility asks
+// about it before Qt's interface for push buttons answers.
+class ChoiceOption final : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit ChoiceOption(const QString& text, QWidget* parent = nullptr);
+};
 
 class SegmentedControl final : public QWidget, public BoundControl, public Rebindable {
   Q_OBJECT
