@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qt/controls/accessibility.hpp"
+#include "qt/controls/focus_button.hpp"
 #include "qt/controls/switch_button.hpp"
 #include "qt/host/host_window.hpp"
 #include "qt/realize/realizer.hpp"
@@ -49,7 +50,8 @@ class Announcements {
   std::vector<QWidget*> heard;
 };
 
-QAccessibleInterface* find(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+QAccessibleInterface* find(QAccessibleInterface* root, QAccessible::Role role,
+                           const QString& name) {
   if (!root) return nullptr;
   if (root->role() == role && root->text(QAccessible::Name) == name) return root;
   for (int i = 0; i < root->childCount(); ++i) {
@@ -99,11 +101,10 @@ TEST(Accessibility, EveryControlKindTellsItsRoleNameStateAndValue) {
   auto bar = make<ui::ProgressBar>();
   bar->label = "Scanning";
   bar->fraction = 0.5;
-  auto shown = show(column(button("orvane.back", "Orvane"),
-                           titled_card("Printing options",
-                                       column(std::move(copies_input), both_sides_row(two_sided))),
-                           choice(mode), std::move(preview), std::move(bar),
-                           button("orvane.print.start", "Print")));
+  auto shown = show(column(
+      button("orvane.back", "Orvane"),
+      titled_card("Printing options", column(std::move(copies_input), both_sides_row(two_sided))),
+      choice(mode), std::move(preview), std::move(bar), button("orvane.print.start", "Print")));
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(shown.window.get());
   ASSERT_NE(window, nullptr);
 
@@ -149,8 +150,8 @@ TEST(Accessibility, EveryControlKindTellsItsRoleNameStateAndValue) {
   EXPECT_EQ(checked, (QList<bool>{false, true, false}));
   QAccessibleInterface* last = group->child(2);
   ASSERT_NE(last->actionInterface(), nullptr);
-  EXPECT_TRUE(last->actionInterface()->actionNames().contains(
-      QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(
+      last->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   last->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(mode.get(), 2u);
   EXPECT_TRUE(last->state().checked);
@@ -185,9 +186,10 @@ TEST(Accessibility, ANoticeIsAnnouncedOnceWhenItAppears) {
   ASSERT_TRUE(wait_until([&] { return notice_now() != nullptr; }));
   QAccessibleInterface* notice = notice_now();
   EXPECT_EQ(notice->text(QAccessible::Description), "The printer stopped.");
-  EXPECT_EQ(announcements.heard, (std::vector<QWidget*>{notice->object()->isWidgetType()
-                                                            ? static_cast<QWidget*>(notice->object())
-                                                            : nullptr}));
+  EXPECT_EQ(
+      announcements.heard,
+      (std::vector<QWidget*>{
+          notice->object()->isWidgetType() ? static_cast<QWidget*>(notice->object()) : nullptr}));
 
   // The same notice in the next tree is kept and not announced again; a new
   // one is.
@@ -225,8 +227,8 @@ TEST(Keyboard, TabFollowsReadingOrderAndSpaceAndEscapeAct) {
   platform::Cell<bool> two_sided(false);
   platform::Cell<std::size_t> mode(0);
   auto shown = show(column(button("orvane.back", "Orvane", [&] { ++backs; }),
-                           titled_card("Printing options", both_sides_row(two_sided)),
-                           choice(mode), button("orvane.print.start", "Print", [&] { ++prints; })));
+                           titled_card("Printing options", both_sides_row(two_sided)), choice(mode),
+                           button("orvane.print.start", "Print", [&] { ++prints; })));
   shown.window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(shown.window.get()));
   auto* back = shown.window->findChild<QPushButton*>("orvane.back");
@@ -237,20 +239,36 @@ TEST(Keyboard, TabFollowsReadingOrderAndSpaceAndEscapeAct) {
   back->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(wait_until([&] { return QApplication::focusWidget() == back; }));
 
-  const auto order = tab_through(*shown.window, 4);
-  EXPECT_EQ(order, (std::vector<QWidget*>{back, both, first_option, print}));
+  // A choice group is one stop, at its selected option.
+  const auto order = tab_through(*shown.window, 5);
+  EXPECT_EQ(order, (std::vector<QWidget*>{back, both, first_option, print, back}));
 
-  // Arrow keys move within the choice and select.
+  // Arrow keys move within the choice and select; the ring follows.
   first_option->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(static_cast<FocusButton*>(first_option)->shows_focus_ring());
   QTest::keyClick(first_option, Qt::Key_Right);
   EXPECT_EQ(mode.get(), 1u);
+  auto* second_option = shown.window->findChild<FocusButton*>("orvane.scan.mode.option.1");
+  ASSERT_NE(second_option, nullptr);
+  EXPECT_TRUE(second_option->hasFocus());
+  EXPECT_TRUE(second_option->shows_focus_ring());
 
   print->setFocus(Qt::TabFocusReason);
   QTest::keyClick(print, Qt::Key_Space);
   EXPECT_EQ(prints, 1);
+  QTest::keyClick(print, Qt::Key_Return);
+  ASSERT_TRUE(wait_until([&] { return prints == 2; }));
   both->setFocus(Qt::TabFocusReason);
   QTest::keyClick(both, Qt::Key_Space);
   EXPECT_TRUE(two_sided.get());
+  QTest::keyClick(both, Qt::Key_Enter);
+  EXPECT_FALSE(two_sided.get());
+
+  // Focus a click gives shows no ring.
+  QTest::mouseClick(print, Qt::LeftButton);
+  EXPECT_EQ(prints, 3);
+  EXPECT_TRUE(print->hasFocus());
+  EXPECT_FALSE(static_cast<FocusButton*>(print)->shows_focus_ring());
 
   QTest::keyClick(print, Qt::Key_Escape);
   EXPECT_EQ(backs, 1);

@@ -21,7 +21,7 @@ bool is_back_control(const std::string& id) {
 }
 
 ActionButton::ActionButton(const ui::Button& model, AfterInput after_input, QWidget* parent)
-    : QPushButton(QString::fromStdString(model.label), parent), action_(model.on_action) {
+    : FocusButton(QString::fromStdString(model.label), parent), action_(model.on_action) {
   setObjectName(QString::fromStdString(model.id));
   setAccessibleName(is_back_control(model.id) ? QStringLiteral("Back to %1").arg(text()) : text());
   setMinimumHeight(std::max(0, model.size_hint));

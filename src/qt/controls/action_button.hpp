@@ -2,11 +2,11 @@
 // A push button that runs the toolkit button's action when clicked, then
 // lets the host know so it can schedule an update.
 
-#include <QPushButton>
 #include <functional>
 #include <string>
 
 #include "qt/controls/bound_control.hpp"
+#include "qt/controls/focus_button.hpp"
 #include "qt/controls/rebindable.hpp"
 #include "ui/widgets.hpp"
 
@@ -15,7 +15,7 @@ namespace qthost {
 // A control whose id ends in "back" leads back to where the user came from.
 bool is_back_control(const std::string& id);
 
-class ActionButton final : public QPushButton, public Rebindable {
+class ActionButton final : public FocusButton, public Rebindable {
   Q_OBJECT
 
  public:

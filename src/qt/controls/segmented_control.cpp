@@ -10,7 +10,7 @@
 
 namespace qthost {
 
-ChoiceOption::ChoiceOption(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+ChoiceOption::ChoiceOption(const QString& text, QWidget* parent) : FocusButton(text, parent) {
   mark_radio_option(*this);
 }
 

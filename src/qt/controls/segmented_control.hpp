@@ -3,7 +3,6 @@
 // bound to the index cell. The options wrap in narrow windows.
 
 #include <QButtonGroup>
-#include <QPushButton>
 #include <QWidget>
 #include <cstddef>
 #include <string>
@@ -11,13 +10,14 @@
 
 #include "platform/cell.hpp"
 #include "qt/controls/bound_control.hpp"
+#include "qt/controls/focus_button.hpp"
 #include "qt/controls/rebindable.hpp"
 
 namespace qthost {
 
 // One option of the group. A class of its own so that accessibility asks
 // about it before Qt's interface for push buttons answers.
-class ChoiceOption final : public QPushButton {
+class ChoiceOption final : public FocusButton {
   Q_OBJECT
 
  public:
