@@ -1,6 +1,8 @@
 #include "qt/controls/action_button.hpp"
 
+#include <QShortcut>
 #include <algorithm>
+#include <string_view>
 
 #include "qt/controls/icons.hpp"
 #include "qt/controls/theme.hpp"
@@ -12,10 +14,16 @@ constexpr int kIconSize = 20;
 constexpr int kExtraWidth = 16;
 }  // namespace
 
+bool is_back_control(const std::string& id) {
+  constexpr std::string_view kBack = "back";
+  return id == kBack || (id.size() > kBack.size() && id.ends_with(kBack) &&
+                         id[id.size() - kBack.size() - 1] == '.');
+}
+
 ActionButton::ActionButton(const ui::Button& model, AfterInput after_input, QWidget* parent)
-    : QPushButton(QString::fromStdString(model.label), parent), action_(model.on_action) {
+    : FocusButton(QString::fromStdString(model.label), parent), action_(model.on_action) {
   setObjectName(QString::fromStdString(model.id));
-  setAccessibleName(text());
+  setAccessibleName(is_back_control(model.id) ? QStringLiteral("Back to %1").arg(text()) : text());
   setMinimumHeight(std::max(0, model.size_hint));
   setCursor(Qt::PointingHandCursor);
   if (model.icon) {
@@ -23,6 +31,14 @@ ActionButton::ActionButton(const ui::Button& model, AfterInput after_input, QWid
     setIconSize(QSize(kIconSize, kIconSize));
   }
   setMinimumWidth(sizeHint().width() + kExtraWidth);
+  if (is_back_control(model.id)) {
+    // Escape goes back wherever a back control is showing.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+      if (isEnabled()) click();
+    });
+  }
   switch (model.style) {
     case ui::ButtonStyle::Secondary:
     case ui::ButtonStyle::PlainSecondary:

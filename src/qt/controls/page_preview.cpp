@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "qt/controls/accessibility.hpp"
 #include "qt/controls/theme.hpp"
 
 namespace qthost {
@@ -48,12 +49,19 @@ QWidget* make_page_preview(const std::string& label, std::uint32_t page, std::ui
   const QString page_text = QStringLiteral("Page %1 of %2").arg(position.page).arg(position.count);
 
   auto* preview = new QWidget;
+  set_accessible_role(*preview, QAccessible::Grouping);
   preview->setAccessibleName(label_text);
   preview->setAccessibleDescription(page_text);
   auto* row = new QHBoxLayout(preview);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(10);
-  row->addWidget(new PageGlyph(preview), 0, Qt::AlignVCenter);
+  auto* glyph = new PageGlyph(preview);
+  // The drawn page is the preview's picture; its text alternative says what
+  // it stands for and where in the document it is.
+  set_accessible_role(*glyph, QAccessible::Graphic);
+  glyph->setAccessibleName(label_text);
+  glyph->setAccessibleDescription(page_text);
+  row->addWidget(glyph, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* caption = new QLabel(label_text, preview);

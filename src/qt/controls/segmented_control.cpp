@@ -3,11 +3,16 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
+#include "qt/controls/accessibility.hpp"
 #include "qt/controls/flow_layout.hpp"
 #include "qt/controls/theme.hpp"
 #include "ui/widgets.hpp"
 
 namespace qthost {
+
+ChoiceOption::ChoiceOption(const QString& text, QWidget* parent) : FocusButton(text, parent) {
+  mark_radio_option(*this);
+}
 
 SegmentedControl::SegmentedControl(const std::string& id, const std::vector<std::string>& options,
                                    platform::Cell<std::size_t> cell, const AfterInput& after_input,
@@ -16,10 +21,11 @@ SegmentedControl::SegmentedControl(const std::string& id, const std::vector<std:
       group_(new QButtonGroup(this)),
       option_count_(options.size()),
       cell_(std::move(cell)) {
+  set_accessible_role(*this, QAccessible::Grouping);
   auto* layout = new FlowLayout(this, 4, 4);
   group_->setExclusive(true);
   for (std::size_t i = 0; i < options.size(); ++i) {
-    auto* button = new QPushButton(QString::fromStdString(options[i]), this);
+    auto* button = new ChoiceOption(QString::fromStdString(options[i]), this);
     button->setCheckable(true);
     button->setMinimumHeight(36);
     button->setObjectName(QString::fromStdString(id + ".option." + std::to_string(i)));

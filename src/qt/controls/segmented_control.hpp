@@ -10,9 +10,19 @@
 
 #include "platform/cell.hpp"
 #include "qt/controls/bound_control.hpp"
+#include "qt/controls/focus_button.hpp"
 #include "qt/controls/rebindable.hpp"
 
 namespace qthost {
+
+// One option of the group. A class of its own so that accessibility asks
+// about it before Qt's interface for push buttons answers.
+class ChoiceOption final : public FocusButton {
+  Q_OBJECT
+
+ public:
+  explicit ChoiceOption(const QString& text, QWidget* parent = nullptr);
+};
 
 class SegmentedControl final : public QWidget, public BoundControl, public Rebindable {
   Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "qt/controls/accessibility.hpp"
 #include "qt/controls/theme.hpp"
 
 namespace qthost {
@@ -35,6 +36,25 @@ constexpr int kStripeWidth = 4;
 
 Surface::Surface(Look look, QWidget* parent) : QWidget(parent), look_(look) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  switch (look_) {
+    case Look::Card:
+      set_accessible_role(*this, QAccessible::Grouping);
+      break;
+    case Look::Success:
+      set_accessible_role(*this, QAccessible::Notification);
+      break;
+    case Look::Warning:
+    case Look::Error:
+      set_accessible_role(*this, QAccessible::AlertMessage);
+      break;
+  }
+}
+
+void Surface::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (look_ == Look::Card || announced_) return;
+  announced_ = true;
+  announce(*this);
 }
 
 Surface::Look Surface::look_for(ui::Tone tone) {

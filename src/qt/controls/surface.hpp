@@ -22,9 +22,13 @@ class Surface final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   Look look_;
+  // A notice is announced when it first appears, not again each time a
+  // rebuild takes it over and shows it anew.
+  bool announced_ = false;
 };
 
 }  // namespace qthost

@@ -1,5 +1,6 @@
 #include "qt/controls/switch_button.hpp"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "ui/widgets.hpp"
@@ -36,6 +37,16 @@ bool SwitchButton::rebind(const ui::Widget& model) {
 }
 
 QSize SwitchButton::sizeHint() const { return QSize(44, 24); }
+
+void SwitchButton::keyPressEvent(QKeyEvent* event) {
+  // Enter flips a switch as Space does; a check box alone ignores it.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+    click();
+    return;
+  }
+  QCheckBox::keyPressEvent(event);
+}
 
 bool SwitchButton::hitButton(const QPoint& position) const { return rect().contains(position); }
 

@@ -23,6 +23,7 @@ class SwitchButton final : public QCheckBox, public BoundControl, public Rebinda
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool hitButton(const QPoint& position) const override;
 
  private:

@@ -22,6 +22,8 @@ inline const QColor kAccent{0x3b, 0x82, 0xf6};
 inline const QColor kAccentButton{0x1c, 0x4c, 0xd4};
 inline const QColor kNeutralButton{0x33, 0x35, 0x3b};
 inline const QColor kTrack{0x3a, 0x3c, 0x42};
+// Light enough to stand out against the accent fill as well as the window.
+inline const QColor kFocusRing{0x9c, 0xc3, 0xff};
 
 // Fusion style and the dark palette, once per application.
 void apply(QApplication& application);

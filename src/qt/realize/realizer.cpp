@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "qt/controls/accessibility.hpp"
 #include "qt/controls/action_button.hpp"
 #include "qt/controls/busy_bar.hpp"
 #include "qt/controls/choice_box.hpp"
@@ -210,12 +211,24 @@ class Realizer {
   QWidget* row(const std::vector<const ui::Widget*>& children) {
     auto* box = new QWidget;
     auto* layout = new FlowLayout(box, kRowSpacing, kRowSpacing);
+    // A switch without a label of its own is named by the text before it in
+    // its row, the way a form reads ("Print on both sides" [switch]).
+    QLabel* caption = nullptr;
     for (const ui::Widget* child : children) {
       if (!child) continue;
       if (child->kind() == ui::Kind::Spacer) {
         layout->add_flexible_space();
-      } else {
-        layout->addWidget(build(*child));
+        continue;
+      }
+      QWidget* realized = build(*child);
+      layout->addWidget(realized);
+      if (child->kind() == ui::Kind::Text) {
+        caption = qobject_cast<QLabel*>(realized);
+      } else if (caption && child->kind() == ui::Kind::Toggle &&
+                 static_cast<const ui::Toggle&>(*child).label.empty()) {
+        realized->setAccessibleName(caption->text());
+        caption->setBuddy(realized);
+        caption = nullptr;
       }
     }
     return box;
@@ -389,6 +402,7 @@ class Realizer {
 
 Realization realize_tree(const ui::Widget& tree, const RealizeOptions& options,
                          const Realization* previous) {
+  install_accessibility();
   Realizer realizer(tree, options, previous);
   QWidget* root = realizer.build(tree);
   return realizer.finish(root, previous);
