@@ -41,8 +41,7 @@ struct Batch {
 
 Batch run_batch(devices::sane::SaneScanner& scanner, ScanOptions options,
                 const std::vector<DeviceOption>& extra = {},
-                const std::vector<PageOption>& page_options = {},
-                std::uint32_t cancel_after = 0) {
+                const std::vector<PageOption>& page_options = {}, std::uint32_t cancel_after = 0) {
   Batch batch;
   ScanBatchEvents events;
   events.page = [&](devices::Bytes page) { batch.pages.push_back(std::move(page)); };
