@@ -45,6 +45,7 @@ struct ScanBatchOutcome {
   std::uint32_t pages = 0;        // pages delivered
   std::uint32_t failed_page = 0;  // counted from 1; 0 unless Failed
   std::string error;              // the service's text, empty unless Failed
+  friend bool operator==(const ScanBatchOutcome&, const ScanBatchOutcome&) = default;
 };
 
 // Called on the thread that runs scan_batch.

@@ -26,13 +26,13 @@ struct Paper {
 };
 
 QSize a4(int dots_per_inch) {
-  return {static_cast<int>(210 / 25.4 * dots_per_inch), static_cast<int>(297 / 25.4 * dots_per_inch)};
+  return {static_cast<int>(210 / 25.4 * dots_per_inch),
+          static_cast<int>(297 / 25.4 * dots_per_inch)};
 }
 
 // Text at `points` on the page, line by line from the top margin, turned by
 // `tilt` degrees clockwise about the page centre.
-QImage printed(const Paper& paper, const QStringList& lines, double points = 11,
-               double tilt = 0) {
+QImage printed(const Paper& paper, const QStringList& lines, double points = 11, double tilt = 0) {
   QImage page(a4(paper.dots_per_inch), QImage::Format_RGB32);
   page.fill(paper.shade);
   QPainter painter(&page);
