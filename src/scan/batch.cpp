@@ -32,7 +32,7 @@ app::RecognitionText read_text(const PendingText& page, std::string_view languag
   return describe_recognition(image, language_code);
 }
 
-void recognition_worker(platform::Receiver<PendingText> pages, app::MessageSender sender,
+void recognition_worker(platform::Receiver<PendingText> pages, const app::MessageSender& sender,
                         std::string_view language_code) {
   while (std::optional<PendingText> page = pages.recv()) {
     sender.send(app::msg::RecognitionFinished{page->encoded, read_text(*page, language_code)});
@@ -43,7 +43,8 @@ void recognition_worker(platform::Receiver<PendingText> pages, app::MessageSende
 
 void batch_worker(const ScanRequest& request, devices::PrintScanService& service,
                   const app::ScanBatchId& batch) {
-  auto [to_recognition, recognition_queue] = platform::channel<PendingText>();
+  auto queue = platform::channel<PendingText>();
+  platform::Sender<PendingText>& to_recognition = queue.first;
   const std::string_view code = request.language_code;
   // Started with the first page, so that a batch that brings none starts
   // nothing more.
@@ -51,10 +52,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
   const auto start_recognizer = [&] {
     recognizer = platform::spawn_worker(
         "qiro-recognize-scanned-page",
-        [queue = std::make_shared<platform::Receiver<PendingText>>(std::move(recognition_queue)),
-         sender = request.sender, code]() mutable {
-          recognition_worker(std::move(*queue), std::move(sender), code);
-        });
+        [pages = std::make_shared<platform::Receiver<PendingText>>(std::move(queue.second)),
+         sender = request.sender, code] { recognition_worker(std::move(*pages), sender, code); });
   };
 
   std::uint32_t delivered = 0;
@@ -68,8 +67,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     RgbaImage rgba;
     if (decoded) rgba = to_rgba(decoded.value());
     if (!decoded || rgba.pixels.empty()) {
-      const std::string reason = decoded ? "the image could not be converted to RGBA"
-                                         : decoded.error();
+      const std::string reason =
+          decoded ? "the image could not be converted to RGBA" : decoded.error();
       undecodable = devices::ScanBatchOutcome{devices::BatchEnd::Failed, delivered, delivered + 1,
                                               "scanner returned an invalid image: " + reason};
       return;
@@ -120,10 +119,10 @@ void start_batch(app::State& state, ScanRequest request) {
   state.scan_batch = app::ScanBatch{id, state.scanned_pages.size(), 0, 1, std::nullopt, false};
   state.scan_in_progress = true;
   show_scan_view(state);
-  platform::spawn_worker("qiro-scan-document", [request = std::move(request),
-                                                service = state.services.service, id] {
-    batch_worker(request, *service, id);
-  });
+  platform::spawn_worker("qiro-scan-document",
+                         [request = std::move(request), service = state.services.service, id] {
+                           batch_worker(request, *service, id);
+                         });
 }
 
 void batch_page_arrived(app::State& state, app::msg::ScanPageArrived& message) {
@@ -171,11 +170,10 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
   }
   if (outcome.end == devices::BatchEnd::Failed) {
     const std::string page = std::to_string(outcome.failed_page);
-    state.notice = app::Notice{
-        "Scanning stopped at page " + page,
-        "The pages before it were kept. Check the feeder, then scan page " + page +
-            " and the rest again.",
-        false};
+    state.notice = app::Notice{"Scanning stopped at page " + page,
+                               "The pages before it were kept. Check the feeder, then scan page " +
+                                   page + " and the rest again.",
+                               false};
   } else if (outcome.end == devices::BatchEnd::Canceled) {
     state.notice = app::Notice{"Scanning stopped", "Every page scanned so far was kept.", true};
   }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "devices/sane/device_options.hpp"
 #include "devices/sane/frame_assembler.hpp"
@@ -147,8 +148,8 @@ PageOutcome read_page(SANE_Handle handle, std::uint32_t dots_per_inch,
       received += static_cast<std::uint64_t>(length);
       if (progress && expected > 0) {
         const std::uint64_t of_frame = std::min<std::uint64_t>(received * 100 / expected, 100);
-        const auto percent =
-            static_cast<int>(std::min<std::uint64_t>((frames_done * 100 + of_frame) / frames, 100));
+        const auto percent = static_cast<int>(
+            std::min<std::uint64_t>((std::uint64_t{frames_done} * 100 + of_frame) / frames, 100));
         if (percent != last_percent) {
           last_percent = percent;
           progress(static_cast<std::uint8_t>(percent));
@@ -359,7 +360,7 @@ ScanBatchOutcome batch_on_session(const std::string& scanner_id, ScanOptions opt
 
 }  // namespace
 
-SaneScanner::SaneScanner(ScannerSettings settings) : settings_(settings) {}
+SaneScanner::SaneScanner(ScannerSettings settings) : settings_(std::move(settings)) {}
 
 ListResult<Scanner> SaneScanner::scanners() {
   if (scans_running_.load() > 0) {
