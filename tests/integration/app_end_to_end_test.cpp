@@ -138,7 +138,12 @@ TEST_F(Application, OnePressOfTheFeederBringsEveryPage) {
   ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.source", 1));
   const auto press_and_wait = [&] {
     ASSERT_TRUE(ui::invoke(root_->content(), "orvane.scan.start"));
+    // The button posts StartScan; the next updates apply it.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!root_->state().scan_in_progress && std::chrono::steady_clock::now() < end) {
+      if (!root_->update(context_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(root_->state().scan_in_progress);
     const auto busy = [&] {
       if (root_->state().scan_in_progress) return true;
       for (const auto& page : root_->state().scanned_pages) {
