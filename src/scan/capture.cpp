@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/worker.hpp"
+#include "scan/batch.hpp"
 #include "scan/document.hpp"
 #include "scan/image_codec.hpp"
 #include "scan/recognition.hpp"
@@ -46,6 +47,10 @@ void start_scan(app::State& state) {
   ScanRequest request = make_scan_request(*state.selected_scanner, state.resolution_choice.get(),
                                           state.color_choice.get(), state.source_choice.get(),
                                           state.language_choice.get(), state.message_sender);
+  if (request.options.source != devices::PaperSource::Flatbed) {
+    start_batch(state, std::move(request));
+    return;
+  }
   state.scan_in_progress = true;
   show_scan_view(state);
   // A thread that cannot be started is not reported; the flag then stays set

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "scan/batch.hpp"
 #include "scan/capture.hpp"
 #include "scan/document.hpp"
 #include "scan/page_tools.hpp"
@@ -11,6 +12,7 @@ namespace scan {
 namespace {
 
 void open_scan(app::State& state) {
+  abandon_batch(state);
   state.notice.reset();
   state.current_page_view.reset();
   state.scanned_pages.clear();
@@ -56,6 +58,14 @@ void handle(app::State& state, app::msg::ApplyCrop& /*message*/) { apply_crop(st
 void handle(app::State& state, app::msg::RecognizePage& /*message*/) { recognize_page(state); }
 void handle(app::State& state, app::msg::RecognitionFinished& message) {
   recognition_finished(state, message);
+}
+void handle(app::State& state, app::msg::ScanPageArrived& message) {
+  batch_page_arrived(state, message);
+}
+void handle(app::State& state, app::msg::ScanProgress& message) { batch_progress(state, message); }
+void handle(app::State& state, app::msg::StopScanning& /*message*/) { stop_scanning(state); }
+void handle(app::State& state, app::msg::ScanBatchFinished& message) {
+  batch_finished(state, message);
 }
 
 }  // namespace scan

@@ -31,6 +31,10 @@ void handle(app::State& state, app::msg::RotatePage& message);
 void handle(app::State& state, app::msg::ApplyCrop& message);
 void handle(app::State& state, app::msg::RecognizePage& message);
 void handle(app::State& state, app::msg::RecognitionFinished& message);
+void handle(app::State& state, app::msg::ScanPageArrived& message);
+void handle(app::State& state, app::msg::ScanProgress& message);
+void handle(app::State& state, app::msg::StopScanning& message);
+void handle(app::State& state, app::msg::ScanBatchFinished& message);
 
 // A path came back from the save picker for a page or the whole document.
 // The file is written by a worker: after a rotate or crop the page's
@@ -54,8 +58,10 @@ struct ScanViewInput {
   const std::optional<app::Notice>& notice;
 };
 
-// The scan view, on its settings face or its result face (pure).
-ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender);
+// The scan view, on its settings face or its result face (pure). While a
+// feeder batch runs, the settings face shows its page, progress and stop.
+ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender,
+                        const app::ScanBatch* batch = nullptr);
 
 // Replaces the state's view with the scan view; nothing without a snapshot.
 void show_scan_view(app::State& state);

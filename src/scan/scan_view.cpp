@@ -95,7 +95,8 @@ ui::WidgetPtr page_settings(const ScanViewInput& input) {
   return column;
 }
 
-ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender& sender) {
+ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender& sender,
+                            const app::ScanBatch* batch) {
   auto page = std::make_unique<ui::Column>();
   push_header(*page, "Scan a document", "Choose the scanner and how this page should look",
               input.notice, sender);
@@ -117,10 +118,27 @@ ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender
   if (input.selected_scanner && !input.scan_in_progress) {
     actions->push(
         plain_button("orvane.scan.start", "Scan page", sender, app::msg::StartScan{}, true));
+  } else if (input.scan_in_progress && batch) {
+    // A feeder batch names the page it is reading and can be stopped
+    // between pages.
+    if (batch->stopping) {
+      actions->push(body_text("Stopping after this page…"));
+    } else {
+      // Until the scanner tells anything, the page has no number yet.
+      const bool under_way = batch->received > 0 || batch->percent.has_value();
+      actions->push(body_text(under_way ? "Scanning page " + std::to_string(batch->page) + "…"
+                                        : std::string("Scanning page…")));
+      actions->push(plain_button("orvane.scan.stop", "Stop after this page", sender,
+                                 app::msg::StopScanning{}));
+    }
   } else if (input.scan_in_progress) {
     actions->push(body_text("Scanning page…"));
   }
   page->push(std::move(actions));
+  if (input.scan_in_progress && batch && batch->percent) {
+    page->push(gap(8));
+    page->push(views::percent_progress_bar(batch->percent, "Page " + std::to_string(batch->page)));
+  }
 
   auto frame = std::make_unique<ui::Scrollable>();
   frame->with_child(std::move(page));
@@ -248,9 +266,10 @@ ui::WidgetPtr result_face(const ScanViewInput& input, const app::ScannedPage& pa
 
 }  // namespace
 
-ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender) {
+ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender,
+                        const app::ScanBatch* batch) {
   if (input.current_page_view) return result_face(input, *input.current_page_view, sender);
-  return settings_face(input, sender);
+  return settings_face(input, sender, batch);
 }
 
 void show_scan_view(app::State& state) {
@@ -269,7 +288,8 @@ void show_scan_view(app::State& state) {
       .scan_in_progress = state.scan_in_progress,
       .notice = state.notice,
   };
-  app::set_content(state, scan_view(input, state.message_sender));
+  app::set_content(state, scan_view(input, state.message_sender,
+                                    state.scan_batch ? &*state.scan_batch : nullptr));
 }
 
 }  // namespace scan

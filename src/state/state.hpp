@@ -46,6 +46,16 @@ struct Services {
   platform::HostServices host;
 };
 
+// The running feeder batch as the scan view shows it.
+struct ScanBatch {
+  ScanBatchId id;
+  std::size_t first_page = 0;  // index in scanned_pages of its first page
+  std::uint32_t received = 0;  // pages arrived so far
+  std::uint32_t page = 1;      // the page being read, counted from 1
+  std::optional<std::uint8_t> percent;
+  bool stopping = false;  // asked to stop after the page in flight
+};
+
 struct State {
   Services services;
 
@@ -76,6 +86,8 @@ struct State {
   std::size_t current_page_index = 0;
   SaveKind save_kind = SaveKind::Page;
   bool scan_in_progress = false;
+  // A feeder batch under way (absent for one page from the flatbed).
+  std::optional<ScanBatch> scan_batch;
 };
 
 // Replaces the current view whole.

@@ -22,6 +22,13 @@ class InMemoryService final : public devices::PrintScanService {
   std::vector<devices::Scanner> scanner_list;
   std::vector<devices::DiscoveredPrinter> discovered;
   devices::Bytes scanned_image;
+  // A feeder batch: these pages one after another, then `batch_end` (whose
+  // page counts are filled in). Without pages a batch is the single page of
+  // scan_page. After `hold_after_pages` pages the batch holds until
+  // release(), as if the scanner were reading the next one.
+  std::vector<devices::Bytes> batch_pages;
+  devices::ScanBatchOutcome batch_end;
+  std::size_t hold_after_pages = 0;
 
   // Makes the named call ("queues", "set_enabled", ...) fail with `text`.
   void fail(const std::string& call, std::string text = "service error") {
@@ -108,6 +115,35 @@ class InMemoryService final : public devices::PrintScanService {
     }
     std::lock_guard lock(mutex_);
     return scanned_image;
+  }
+  devices::ScanBatchOutcome scan_batch(const std::string& scanner_id, devices::ScanOptions options,
+                                       const devices::ScanBatchEvents& events) override {
+    if (batch_pages.empty()) return PrintScanService::scan_batch(scanner_id, options, events);
+    if (auto e = enter(
+            "scan_batch " + scanner_id + " " + std::to_string(static_cast<int>(options.source)),
+            "scan_batch")) {
+      return {devices::BatchEnd::Failed, 0, 1, *e};
+    }
+    std::uint32_t delivered = 0;
+    for (const devices::Bytes& page : batch_pages) {
+      if (delivered > 0 && delivered == hold_after_pages) {
+        {
+          std::lock_guard lock(mutex_);
+          held_ = true;
+        }
+        enter("scan_batch waits");
+      }
+      if (events.cancel_requested && events.cancel_requested()) {
+        return {devices::BatchEnd::Canceled, delivered, 0, {}};
+      }
+      if (events.progress) events.progress(delivered + 1, 50);
+      if (events.page) events.page(page);
+      ++delivered;
+    }
+    devices::ScanBatchOutcome end = batch_end;
+    end.pages = delivered;
+    if (end.end == devices::BatchEnd::Failed) end.failed_page = delivered + 1;
+    return end;
   }
   std::optional<std::uint8_t> progress_percent(const devices::PrintJob& job) const override {
     return devices::page_progress_percent(job);

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#ifdef ORVANE_INTEGRATION_DRAWS_TEXT
+#include <QGuiApplication>
+#endif
 
 #include "network_isolation.hpp"
 #include "print_service_fixture.hpp"
@@ -46,6 +52,12 @@ int main(int argc, char** argv) {
   if (!listing_only(argc, argv) && geteuid() == 0) {
     orvane_test::isolate_network(isolation_problem);
   }
+#ifdef ORVANE_INTEGRATION_DRAWS_TEXT
+  // Drawing the pages a scanner reads needs a QGuiApplication; the offscreen
+  // platform needs no display. Made after the process entered its namespace.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const auto gui = std::make_unique<QGuiApplication>(argc, argv);
+#endif
   testing::InitGoogleTest(&argc, argv);
   testing::AddGlobalTestEnvironment(new PrintServiceEnvironment);
   return RUN_ALL_TESTS();

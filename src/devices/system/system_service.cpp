@@ -49,6 +49,11 @@ platform::Result<Bytes> SystemService::scan_page(const std::string& scanner_id,
   return scanning_.scan_page(scanner_id, options);
 }
 
+ScanBatchOutcome SystemService::scan_batch(const std::string& scanner_id, ScanOptions options,
+                                           const ScanBatchEvents& events) {
+  return scanning_.scan_batch(scanner_id, options, events);
+}
+
 std::optional<std::uint8_t> SystemService::progress_percent(const PrintJob& job) const {
   return page_progress_percent(job);
 }

@@ -36,6 +36,8 @@ class SystemService final : public PrintScanService {
                                   std::uint16_t copies, bool two_sided) override;
 
   platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) override;
+  ScanBatchOutcome scan_batch(const std::string& scanner_id, ScanOptions options,
+                              const ScanBatchEvents& events) override;
 
   std::optional<std::uint8_t> progress_percent(const PrintJob& job) const override;
 
