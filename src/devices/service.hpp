@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/events.hpp"
 #include "devices/records.hpp"
 #include "platform/result.hpp"
 
@@ -46,6 +47,10 @@ class PrintScanService {
 
   // The scanned page as an encoded image file (PNG for the real service).
   virtual platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) = 0;
+
+  // A subscription to the service's changes, for one watcher thread. Never
+  // null: a service without change events returns a watch reporting Refused.
+  virtual WatchPtr watch_changes() = 0;
 
   // Pure; safe on the UI thread.
   virtual std::optional<std::uint8_t> progress_percent(const PrintJob& job) const = 0;
