@@ -130,8 +130,8 @@ class ServiceWatch : public ServiceTest {};
 TEST_F(ServiceWatch, DocumentsSentAndCancelledElsewhereArriveAsEvents) {
   auto reader = start_watching(watch_settings());
   // Held, so it is still there to be cancelled.
-  const std::string id =
-      submitted_job(run_command("lp -d Office_laser -H indefinite -t 'From elsewhere' /etc/hostname"));
+  const std::string id = submitted_job(
+      run_command("lp -d Office_laser -H indefinite -t 'From elsewhere' /etc/hostname"));
   ASSERT_FALSE(id.empty());
 
   EXPECT_TRUE(reader->wait_for_event([&](const ServiceEvent& event) {
@@ -184,8 +184,8 @@ TEST_F(ServiceWatch, TheSubscriptionIsLeasedRenewedAndCancelledAtTheEnd) {
   EXPECT_EQ(reader->watch().subscription_id(), id);
   EXPECT_TRUE(lease_on_server(*id));
   const std::string job = submitted_job(run_command("lp -d Hallway_printer /etc/hostname"));
-  EXPECT_TRUE(reader->wait_for_event(
-      [&](const ServiceEvent& event) { return event.job_id == job; }));
+  EXPECT_TRUE(
+      reader->wait_for_event([&](const ServiceEvent& event) { return event.job_id == job; }));
 
   reader.reset();
   EXPECT_FALSE(lease_on_server(*id)) << "the subscription outlived its watch";
@@ -207,8 +207,8 @@ TEST_F(ServiceWatch, AKilledSchedulerIsReportedOnceThenTheWatchResubscribes) {
   // Events flow again, on whichever subscription the scheduler now has.
   const std::string job = submitted_job(run_command("lp -d Office_laser /etc/hostname"));
   ASSERT_FALSE(job.empty());
-  EXPECT_TRUE(reader->wait_for_event(
-      [&](const ServiceEvent& event) { return event.job_id == job; }));
+  EXPECT_TRUE(
+      reader->wait_for_event([&](const ServiceEvent& event) { return event.job_id == job; }));
   EXPECT_TRUE(lease_on_server(reader->watch().subscription_id().value_or(0)));
 }
 
@@ -217,9 +217,9 @@ TEST_F(ServiceWatch, AServerWithoutSubscriptionsIsRefusedOnce) {
   auto settings = watch_settings();
   const std::string uri = fixture().value("ORVANE_FIXTURE_IPP2_URI");
   const auto host = uri.substr(std::string("ipp://").size());
-  settings.server = devices::cups::ServerSettings{host.substr(0, host.find('/')),
-                                                  std::chrono::milliseconds(2000),
-                                                  std::chrono::milliseconds(3000)};
+  settings.server =
+      devices::cups::ServerSettings{host.substr(0, host.find('/')), std::chrono::milliseconds(2000),
+                                    std::chrono::milliseconds(3000)};
   WatchReader reader(std::make_unique<devices::cups::SubscriptionWatch>(settings));
   ASSERT_TRUE(reader.wait_for_state(WatchState::Refused))
       << (reader.updates().empty() ? "nothing" : reader.updates().front().error);

@@ -3,13 +3,9 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <utility>
 
-#include "devices/cups/job_reader.hpp"
-#include "devices/cups/printer_reader.hpp"
-#include "devices/cups/queue_name.hpp"
+#include "devices/cups/event_reader.hpp"
 
 namespace devices::cups {
 namespace {
@@ -19,36 +15,12 @@ using Clock = std::chrono::steady_clock;
 // Server-wide: a printer URI without a queue covers every queue and job.
 constexpr const char* kEveryPrinter = "ipp://localhost/";
 
-struct EventName {
-  const char* keyword;
-  ServiceEventKind kind;
-};
-
-constexpr EventName kEvents[] = {
-    {"printer-state-changed", ServiceEventKind::PrinterStateChanged},
-    {"printer-config-changed", ServiceEventKind::PrinterConfigChanged},
-    {"printer-added", ServiceEventKind::PrinterAdded},
-    {"printer-deleted", ServiceEventKind::PrinterDeleted},
-    {"job-created", ServiceEventKind::JobCreated},
-    {"job-progress", ServiceEventKind::JobProgress},
-    {"job-state-changed", ServiceEventKind::JobStateChanged},
-    {"job-completed", ServiceEventKind::JobCompleted},
-};
-
-std::optional<ServiceEventKind> kind_of(const std::string& keyword) {
-  for (const EventName& event : kEvents) {
-    if (keyword == event.keyword) return event.kind;
-  }
-  return std::nullopt;
-}
-
 IppPtr subscription_request(ipp_op_t operation, std::optional<int> id) {
   IppPtr request = new_request(operation);
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                kEveryPrinter);
   if (id) {
-    ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id",
-                  *id);
+    ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id", *id);
   }
   return request;
 }
@@ -58,46 +30,6 @@ int lease_seconds(std::chrono::seconds lease) {
 }
 
 }  // namespace
-
-const std::vector<const char*>& subscribed_event_names() {
-  static const std::vector<const char*> kNames = [] {
-    std::vector<const char*> names;
-    for (const EventName& event : kEvents) names.push_back(event.keyword);
-    return names;
-  }();
-  return kNames;
-}
-
-std::vector<ServiceEvent> read_events(ipp_t* response, int& next_sequence) {
-  std::vector<ServiceEvent> events;
-  for (const AttributeGroup& group : groups_of(response, IPP_TAG_EVENT_NOTIFICATION)) {
-    const auto sequence = integer_of(group.find("notify-sequence-number"));
-    if (!sequence || *sequence < next_sequence) continue;
-    next_sequence = *sequence == std::numeric_limits<int>::max() ? *sequence : *sequence + 1;
-    const auto kind = kind_of(text_of(group.find("notify-subscribed-event")).value_or(""));
-    if (!kind) continue;
-    ServiceEvent event;
-    event.kind = *kind;
-    event.queue = text_of(group.find("printer-name"))
-                      .value_or(queue_of_printer_uri(
-                          text_of(group.find("notify-printer-uri")).value_or("")));
-    event.printer_state_reasons = reason_keywords(texts_of(group.find("printer-state-reasons")));
-    if (const auto state = integer_of(group.find("printer-state"))) {
-      event.printer_state = printer_state_of(*state, event.printer_state_reasons, "");
-    }
-    const auto job = integer_of(group.find("notify-job-id"));
-    if (job && *job > 0) {
-      event.job_id = job_id(event.queue, *job);
-      event.job_title = text_of(group.find("job-name"));
-      if (const auto state = integer_of(group.find("job-state"))) {
-        event.job_state = job_state_of(*state);
-      }
-      event.job_state_reasons = reason_keywords(texts_of(group.find("job-state-reasons")));
-    }
-    events.push_back(std::move(event));
-  }
-  return events;
-}
 
 SubscriptionWatch::SubscriptionWatch(WatchSettings settings) : settings_(std::move(settings)) {}
 
@@ -156,7 +88,8 @@ SubscriptionWatch::Reply SubscriptionWatch::request(IppPtr message) {
   reply.error = last_error_text();
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
     reply.outcome = Outcome::Lost;
-  } else if (status >= IPP_STATUS_ERROR_INTERNAL && status != IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED) {
+  } else if (status >= IPP_STATUS_ERROR_INTERNAL &&
+             status != IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED) {
     // The server is there but cannot serve now (shutting down, busy).
     connection_.reset();
     reply.outcome = Outcome::Failed;
@@ -169,8 +102,7 @@ SubscriptionWatch::Reply SubscriptionWatch::request(IppPtr message) {
 SubscriptionWatch::Reply SubscriptionWatch::subscribe() {
   IppPtr message = subscription_request(IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS, std::nullopt);
   ipp_t* raw = message.get();
-  ippAddString(raw, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-pull-method", nullptr,
-               "ippget");
+  ippAddString(raw, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-pull-method", nullptr, "ippget");
   const auto& names = subscribed_event_names();
   ippAddStrings(raw, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events",
                 static_cast<int>(names.size()), nullptr, names.data());
@@ -314,8 +246,8 @@ WatchUpdate SubscriptionWatch::next() {
     WatchUpdate update;
     update.events = read_events(reply.response.get(), next_sequence_);
     // The server keeps a bounded number of events: a gap means some were dropped.
-    const auto first = ippFindAttribute(reply.response.get(), "notify-sequence-number",
-                                        IPP_TAG_INTEGER);
+    const auto first =
+        ippFindAttribute(reply.response.get(), "notify-sequence-number", IPP_TAG_INTEGER);
     if (first && ippGetInteger(first, 0) > sequence_asked) update.missed = true;
     if (reported_failure_ || missed_) {
       reported_failure_ = false;

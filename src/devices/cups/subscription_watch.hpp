@@ -3,8 +3,6 @@
 // the pull method (ippget), which works the same for a local scheduler and a
 // remote one: nothing has to reach this machine from the server.
 
-#include <cups/ipp.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -29,13 +27,6 @@ struct WatchSettings {
   // Between two attempts while the server cannot be reached.
   std::chrono::milliseconds retry_wait{2000};
 };
-
-// The events the subscription asks for.
-const std::vector<const char*>& subscribed_event_names();
-
-// The event groups of a Get-Notifications response with a sequence number of
-// at least `next_sequence`, in order; `next_sequence` moves past the last one.
-std::vector<ServiceEvent> read_events(ipp_t* response, int& next_sequence);
 
 class SubscriptionWatch final : public ServiceWatch {
  public:
