@@ -57,12 +57,29 @@ IppPtr notifications(const std::vector<Notification>& list) {
 
 TEST(EventReader, ReadsPrinterAndJobEventsInOrder) {
   auto response = notifications({
-      {1, "job-created", "Office_laser", IPP_PSTATE_IDLE, {"none"}, 2, "Report", IPP_JSTATE_HELD,
+      {1,
+       "job-created",
+       "Office_laser",
+       IPP_PSTATE_IDLE,
+       {"none"},
+       2,
+       "Report",
+       IPP_JSTATE_HELD,
        {"job-hold-until-specified"}},
-      {2, "printer-state-changed", "Studio_printer", IPP_PSTATE_STOPPED,
+      {2,
+       "printer-state-changed",
+       "Studio_printer",
+       IPP_PSTATE_STOPPED,
        {"media-empty-warning", "paused"}},
-      {3, "job-completed", "Office_laser", IPP_PSTATE_IDLE, {"none"}, 2, "Report",
-       IPP_JSTATE_CANCELED, {"job-canceled-by-user"}},
+      {3,
+       "job-completed",
+       "Office_laser",
+       IPP_PSTATE_IDLE,
+       {"none"},
+       2,
+       "Report",
+       IPP_JSTATE_CANCELED,
+       {"job-canceled-by-user"}},
   });
   int next = 1;
   const auto events = read_events(response.get(), next);
@@ -89,7 +106,13 @@ TEST(EventReader, ReadsPrinterAndJobEventsInOrder) {
 
 TEST(EventReader, SkipsWhatWasReadAndKindsNotAskedFor) {
   auto response = notifications({
-      {4, "job-progress", "Office_laser", IPP_PSTATE_PROCESSING, {"none"}, 3, "Old",
+      {4,
+       "job-progress",
+       "Office_laser",
+       IPP_PSTATE_PROCESSING,
+       {"none"},
+       3,
+       "Old",
        IPP_JSTATE_PROCESSING},
       {5, "server-restarted", "Office_laser", IPP_PSTATE_IDLE, {"none"}},
       {6, "printer-added", "New_queue", IPP_PSTATE_IDLE, {"none"}},

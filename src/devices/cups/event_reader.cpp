@@ -54,9 +54,9 @@ std::vector<ServiceEvent> read_events(ipp_t* response, int& next_sequence) {
     if (!kind) continue;
     ServiceEvent event;
     event.kind = *kind;
-    event.queue = text_of(group.find("printer-name"))
-                      .value_or(queue_of_printer_uri(
-                          text_of(group.find("notify-printer-uri")).value_or("")));
+    event.queue =
+        text_of(group.find("printer-name"))
+            .value_or(queue_of_printer_uri(text_of(group.find("notify-printer-uri")).value_or("")));
     event.printer_state_reasons = reason_keywords(texts_of(group.find("printer-state-reasons")));
     if (const auto state = integer_of(group.find("printer-state"))) {
       event.printer_state = printer_state_of(*state, event.printer_state_reasons, "");
