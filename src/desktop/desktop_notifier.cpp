@@ -45,8 +45,7 @@ void DesktopNotifier::notify(const QString& key, const QString& summary, const Q
   hints.insert(QStringLiteral("desktop-entry"), desktop_entry_);
   call << application_ << replaces << QString() << summary << body << actions << hints
        << kServerDefaultTimeout;
-  auto* watcher =
-      new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, key, target](QDBusPendingCallWatcher* done) { on_answer(done, key, target); });
 }

@@ -64,9 +64,9 @@ class NotificationServer {
  private:
   template <typename... Args>
   static QDBusMessage recorder(const char* method, Args... args) {
-    auto call = QDBusMessage::createMethodCall(desktop::kNotificationsService,
-                                              "/org/orvane/test/Recorder",
-                                              "org.orvane.test.NotificationRecorder", method);
+    auto call =
+        QDBusMessage::createMethodCall(desktop::kNotificationsService, "/org/orvane/test/Recorder",
+                                       "org.orvane.test.NotificationRecorder", method);
     call.setArguments({QVariant::fromValue(args)...});
     return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
   }
@@ -86,8 +86,7 @@ TEST(DesktopNotifier, SendsWhatTheServerShowsAndReplacesByKey) {
                   "printer:Studio_printer");
   ASSERT_TRUE(process_until([&] { return answers.count() == 2; }));
   // The same key again, while the first is still shown: it replaces it.
-  notifier.notify("job:Office_laser-3", "Document failed", "Report could not be printed.",
-                  "queue");
+  notifier.notify("job:Office_laser-3", "Document failed", "Report could not be printed.", "queue");
   ASSERT_TRUE(process_until([&] { return answers.count() == 3; }));
   for (const auto& answer : answers) EXPECT_TRUE(answer.at(0).toBool());
 
