@@ -189,8 +189,10 @@ std::optional<Figures> measure(const std::string& label,
     latencies.push_back(
         std::chrono::duration<double, std::milli>(std::max(*arrived, submitted) - submitted)
             .count());
-    // Spread the submissions over the read interval, as real ones are.
-    std::this_thread::sleep_for(std::chrono::milliseconds(37 * (i % 7)));
+    // Submissions at spread-out moments of the read cycle, as real ones
+    // come: waiting for the event alone would tie them to just after a read.
+    const auto cycle = longest_wait.value_or(std::chrono::seconds(60));
+    std::this_thread::sleep_for(cycle * ((i * 389) % 1000) / 1000);
   }
   figures.median_ms = percentile(latencies, 0.5);
   figures.p95_ms = percentile(latencies, 0.95);
@@ -239,9 +241,9 @@ int main(int argc, char** argv) {
       "cupsd CPU | requests |\n|---|---|---|---|---|---|\n");
   int status = 0;
   for (const Setting& setting : settings) {
-    // At the server's 60 s hint, 50 documents take most of an hour; 5 tell
+    // At the server's 60 s hint, 50 documents take most of an hour; 4 tell
     // the story.
-    const int count = setting.longest_wait ? documents : std::min(documents, 5);
+    const int count = setting.longest_wait ? documents : std::min(documents, 4);
     const auto figures = measure(setting.label, setting.longest_wait, pdf, count);
     if (!figures) {
       std::fprintf(stderr, "%s: measuring failed\n", setting.label);

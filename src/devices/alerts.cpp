@@ -102,8 +102,7 @@ std::vector<Alert> alert_conditions(const std::vector<PrinterQueue>& printers,
 }
 
 std::vector<Alert> AlertLedger::update(const std::vector<PrinterQueue>& printers,
-                                       const std::vector<PrintJob>& jobs,
-                                       Clock::time_point now) {
+                                       const std::vector<PrintJob>& jobs, Clock::time_point now) {
   const std::vector<Alert> conditions = alert_conditions(printers, jobs);
   std::set<std::string> present;
   for (const Alert& alert : conditions) present.insert(alert.key);
@@ -127,9 +126,8 @@ void AlertLedger::caused_by_user(const std::string& key, Clock::time_point now,
 bool AlertLedger::expected(const std::string& key, Clock::time_point now) const {
   for (const auto& [expected_key, until] : expected_until_) {
     if (until < now) continue;
-    if (key == expected_key ||
-        (key.size() > expected_key.size() && key.starts_with(expected_key) &&
-         key[expected_key.size()] == ':')) {
+    if (key == expected_key || (key.size() > expected_key.size() && key.starts_with(expected_key) &&
+                                key[expected_key.size()] == ':')) {
       return true;
     }
   }

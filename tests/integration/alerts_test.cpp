@@ -63,10 +63,17 @@ TEST(AlertConditions, NameEachConditionOnceWithoutItsSeverity) {
                               "job:Office_laser-4:held",
                           }));
   const AlertKind expected[] = {
-      AlertKind::PrinterStopped,        AlertKind::PrinterNeedsAttention, AlertKind::SupplyLow,
-      AlertKind::SupplyEmpty,           AlertKind::SupplyEmpty,           AlertKind::PrinterNeedsAttention,
-      AlertKind::PrinterNeedsAttention, AlertKind::DocumentFinished,      AlertKind::DocumentFailed,
-      AlertKind::DocumentFailed,        AlertKind::DocumentHeld,
+      AlertKind::PrinterStopped,
+      AlertKind::PrinterNeedsAttention,
+      AlertKind::SupplyLow,
+      AlertKind::SupplyEmpty,
+      AlertKind::SupplyEmpty,
+      AlertKind::PrinterNeedsAttention,
+      AlertKind::PrinterNeedsAttention,
+      AlertKind::DocumentFinished,
+      AlertKind::DocumentFailed,
+      AlertKind::DocumentFailed,
+      AlertKind::DocumentHeld,
   };
   ASSERT_EQ(alerts.size(), std::size(expected));
   for (std::size_t i = 0; i < alerts.size(); ++i) EXPECT_EQ(alerts[i].kind, expected[i]) << i;
@@ -80,8 +87,9 @@ TEST(AlertLedger, TellsEachNewConditionOnceAndNothingFromTheStart) {
   const auto t0 = Clock::time_point{} + 1h;
   // Already so when the application started: not told.
   const std::vector<PrintJob> history = {job("Office_laser-1", JobState::Completed)};
-  EXPECT_TRUE(ledger.update({printer("Studio_printer", PrinterState::Idle, {"toner-low-report"})},
-                            history, t0)
+  EXPECT_TRUE(ledger
+                  .update({printer("Studio_printer", PrinterState::Idle, {"toner-low-report"})},
+                          history, t0)
                   .empty());
 
   // A job finishes and paper runs out: both told, once each.
@@ -99,10 +107,10 @@ TEST(AlertLedger, TellsEachNewConditionOnceAndNothingFromTheStart) {
   EXPECT_TRUE(ledger.update(warning, jobs, t0 + 3s).empty());
 
   // Paper added, then out again: a new occurrence, told again.
-  EXPECT_TRUE(
-      ledger.update({printer("Studio_printer", PrinterState::Idle, {"toner-low-report"})}, jobs,
-                    t0 + 4s)
-          .empty());
+  EXPECT_TRUE(ledger
+                  .update({printer("Studio_printer", PrinterState::Idle, {"toner-low-report"})},
+                          jobs, t0 + 4s)
+                  .empty());
   EXPECT_EQ(keys(ledger.update(warning, jobs, t0 + 5s)),
             std::vector<std::string>{"printer:Studio_printer:media-empty"});
 }
@@ -119,8 +127,7 @@ TEST(AlertLedger, WhatTheUserDidInTheApplicationIsNotTold) {
                                             printer("Office_laser", PrinterState::Stopped)};
   EXPECT_EQ(keys(ledger.update(paused, {job("Office_laser-3", JobState::Held)}, t0 + 1s)),
             std::vector<std::string>{"printer:Office_laser:stopped"});
-  EXPECT_TRUE(
-      ledger.update(paused, {job("Office_laser-3", JobState::Completed)}, t0 + 2s).empty());
+  EXPECT_TRUE(ledger.update(paused, {job("Office_laser-3", JobState::Completed)}, t0 + 2s).empty());
 
   // An expectation does not last: long after, the same printer stopping by
   // itself is told.

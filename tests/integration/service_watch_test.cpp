@@ -155,6 +155,19 @@ TEST_F(ServiceWatch, DocumentsSentAndCancelledElsewhereArriveAsEvents) {
   }
 }
 
+TEST_F(ServiceWatch, WorksOverTheNetworkAsWithARemoteServer) {
+  // Every request goes from here to the server's IPP port; nothing has to
+  // reach back, so a remote scheduler is watched the same way.
+  auto settings = watch_settings();
+  settings.server.server = "127.0.0.1:" + fixture().value("ORVANE_FIXTURE_CUPS_PORT");
+  auto reader = start_watching(settings);
+  const std::string id = submitted_job(run_command("lp -d Hallway_printer /etc/hostname"));
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(reader->wait_for_event([&](const ServiceEvent& event) {
+    return event.kind == ServiceEventKind::JobCreated && event.job_id == id;
+  }));
+}
+
 TEST_F(ServiceWatch, APrinterOutOfPaperIsReportedWithItsReason) {
   auto reader = start_watching(watch_settings());
   // The supplies printer reports what this file says after its next document.
