@@ -100,6 +100,8 @@ class ScannerRelist {
   // Records a listing (made for any reason); true when the set of scanners
   // differs from the previous listing. The first listing is not a change.
   bool listed(Clock::time_point now, const std::vector<Scanner>& scanners);
+  // Records a listing that failed: paced like one, but no change.
+  void tried(Clock::time_point now) { last_ = now; }
 
  private:
   std::chrono::milliseconds least_interval_;

@@ -93,7 +93,7 @@ devices::cups::WatchSettings watch_settings() {
   return settings;
 }
 
-std::unique_ptr<WatchReader> start_watching(devices::cups::WatchSettings settings) {
+std::unique_ptr<WatchReader> start_watching(const devices::cups::WatchSettings& settings) {
   auto reader =
       std::make_unique<WatchReader>(std::make_unique<devices::cups::SubscriptionWatch>(settings));
   EXPECT_TRUE(eventually([&] { return reader->watch().subscription_id().has_value(); }))

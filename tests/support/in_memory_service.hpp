@@ -2,6 +2,7 @@
 // A scriptable print and scan service for tests: set the lists, make any call
 // fail, slow it down or hold it until released, and read back every call.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -71,7 +72,18 @@ class InMemoryService final : public devices::PrintScanService {
   }
   devices::ListResult<devices::Scanner> scanners() override {
     if (auto e = enter("scanners")) return platform::err(*e);
+    std::lock_guard lock(mutex_);
     return scanner_list;
+  }
+  // Changes the scanners while workers may be listing them.
+  void set_scanners(std::vector<devices::Scanner> list) {
+    std::lock_guard lock(mutex_);
+    scanner_list = std::move(list);
+  }
+  // How many calls of that name were made so far.
+  std::size_t count_calls(const std::string& call) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), call));
   }
   devices::ListResult<devices::DiscoveredPrinter> discover_driverless() override {
     if (auto e = enter("discover_driverless")) return platform::err(*e);

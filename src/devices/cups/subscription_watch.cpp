@@ -25,8 +25,11 @@ IppPtr subscription_request(ipp_op_t operation, std::optional<int> id) {
   return request;
 }
 
+// A year is more than any server grants and still fits an IPP integer.
+constexpr std::chrono::seconds::rep kLongestLease = 365L * 24 * 60 * 60;
+
 int lease_seconds(std::chrono::seconds lease) {
-  return static_cast<int>(std::clamp<std::chrono::seconds::rep>(lease.count(), 1, 86400 * 365));
+  return static_cast<int>(std::clamp<std::chrono::seconds::rep>(lease.count(), 1, kLongestLease));
 }
 
 }  // namespace
