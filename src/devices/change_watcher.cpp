@@ -150,8 +150,7 @@ void ChangeWatcher::Shared::pace() {
 }
 
 std::shared_ptr<ChangeWatcher> ChangeWatcher::start(ServicePtr service, Sink sink,
-                                                    ChangeWatcherSettings settings,
-                                                    bool visible) {
+                                                    ChangeWatcherSettings settings, bool visible) {
   auto shared = std::make_shared<Shared>(settings);
   shared->service = std::move(service);
   shared->sink = std::move(sink);

@@ -30,6 +30,7 @@ struct ChangeNotice {
   std::vector<ServiceEvent> events;
   // The scanners, when a listing differs from the one before.
   std::optional<std::vector<Scanner>> scanners;
+  friend bool operator==(const ChangeNotice&, const ChangeNotice&) = default;
 };
 
 struct ChangeWatcherSettings {

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <variant>
 
+#include "devices/change_watcher.hpp"
 #include "devices/records.hpp"
 #include "platform/channel.hpp"
 #include "platform/result.hpp"
 #include "state/notice.hpp"
 #include "state/scanned_page.hpp"
+#include "state/snapshot.hpp"
 
 namespace app {
 
@@ -184,6 +186,18 @@ struct RecognitionFinished {
   platform::Result<RecognitionText> outcome;  // error: the failure text
   friend bool operator==(const RecognitionFinished&, const RecognitionFinished&) = default;
 };
+// The print service changed by itself (the watcher's worker sends it).
+struct ServiceChanged {
+  static constexpr std::string_view kind_name = "ServiceChanged";
+  devices::ChangeNotice notice;
+  friend bool operator==(const ServiceChanged&, const ServiceChanged&) = default;
+};
+// A refresh made because of such a change has read the lists.
+struct QuietRefreshFinished {
+  static constexpr std::string_view kind_name = "QuietRefreshFinished";
+  Snapshot snapshot;
+  friend bool operator==(const QuietRefreshFinished&, const QuietRefreshFinished&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -194,7 +208,8 @@ using Message = std::variant<
     msg::CancelPrint, msg::OpenScan, msg::SelectScanner, msg::StartScan, msg::ScanFinished,
     msg::SaveScannedPage, msg::SaveScannedDocument, msg::CopyRecognizedText, msg::ScanAnotherPage,
     msg::PreviousPage, msg::NextPage, msg::MovePageEarlier, msg::MovePageLater, msg::DeletePage,
-    msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished>;
+    msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished,
+    msg::ServiceChanged, msg::QuietRefreshFinished>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;
