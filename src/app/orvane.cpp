@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/alerts.hpp"
 #include "app/dispatch.hpp"
 #include "app/operation.hpp"
 #include "app/resources.hpp"
@@ -44,6 +45,45 @@ std::unique_ptr<Orvane> Orvane::create(Services services) {
   set_content(root->state_, views::loading_view());
   start_refresh(root->state_);
   return root;
+}
+
+Orvane::~Orvane() {
+  if (state_.watcher) state_.watcher->stop();
+}
+
+void Orvane::start_watching(devices::ChangeWatcherSettings settings, bool visible) {
+  if (state_.watcher) return;
+  state_.watcher = devices::ChangeWatcher::start(
+      state_.services.service,
+      [sender = state_.message_sender](devices::ChangeNotice notice) {
+        sender.send(msg::ServiceChanged{std::move(notice)});
+      },
+      settings, visible);
+}
+
+void Orvane::set_visible(bool visible) {
+  if (state_.watcher) state_.watcher->set_visible(visible);
+}
+
+void Orvane::set_alert_sink(std::function<void(std::vector<DesktopAlert>)> sink) {
+  state_.alert_sink = std::move(sink);
+}
+
+std::vector<DesktopAlert> Orvane::take_desktop_alerts() {
+  return std::exchange(state_.desktop_alerts, {});
+}
+
+void Orvane::open_target(const std::string& target) {
+  const std::string printer_prefix = "printer:";
+  if (target == "queue") {
+    state_.message_sender.send(msg::OpenQueue{});
+  } else if (target == "history") {
+    state_.message_sender.send(msg::OpenHistory{});
+  } else if (target.starts_with(printer_prefix)) {
+    state_.message_sender.send(msg::OpenPrinter{target.substr(printer_prefix.size())});
+  } else {
+    state_.message_sender.send(msg::ReturnToDashboard{});
+  }
 }
 
 void Orvane::sync(ui::Context& context) {
@@ -100,6 +140,7 @@ bool Orvane::poll_refresh() {
   if (received.status != platform::RecvStatus::Value) return false;
   state_.refresh_receiver.reset();
   state_.snapshot = std::move(*received.value);
+  collect_alerts(state_);
   views::show_dashboard(state_);
   return true;
 }

@@ -18,6 +18,25 @@ class Orvane final : public ui::Widget {
   // A preview scenario: sample data in one view, nothing started.
   static std::unique_ptr<Orvane> for_scenario(std::uint8_t scenario, Services services);
 
+  // Stops the change watcher, cancelling its subscription.
+  ~Orvane() override;
+  Orvane(const Orvane&) = delete;
+  Orvane& operator=(const Orvane&) = delete;
+
+  // Stays current by itself from now on: the service's change events make
+  // quiet refreshes (see devices::ChangeWatcher). Not started by create(),
+  // so tests and previews decide.
+  void start_watching(devices::ChangeWatcherSettings settings = {}, bool visible = true);
+  // Whether the window is on screen: the timed fallback runs only then.
+  void set_visible(bool visible);
+  // Desktop notifications to send, each once: handed to `sink` as they
+  // come (on the UI thread), or taken.
+  void set_alert_sink(std::function<void(std::vector<DesktopAlert>)> sink);
+  std::vector<DesktopAlert> take_desktop_alerts();
+  // Shows the view a notification names ("queue", "history",
+  // "printer:NAME"; anything else is the dashboard).
+  void open_target(const std::string& target);
+
   ui::Kind kind() const override { return ui::Kind::Custom; }
   std::string_view short_name() const override { return "Orvane"; }
   std::vector<ui::Widget*> children() override { return {state_.content.get()}; }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/operation.hpp"
 #include "app/orvane.hpp"
 #include "desktop/bus_service.hpp"
+#include "desktop/desktop_notifier.hpp"
 #include "desktop/launch_options.hpp"
 #include "devices/system/system_service.hpp"
 #include "platform/atomic_file.hpp"
@@ -96,6 +98,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane: not published on the session bus (none, or name taken)\n");
   }
   window.show();
+
+  // Live only: a preview scenario shows sample data and watches nothing.
+  desktop::DesktopNotifier notifier(QStringLiteral("Orvane"),
+                                    QString::fromLatin1(desktop::kBusName));
+  auto* live = options.scenario ? nullptr : dynamic_cast<app::Orvane*>(&window.root());
+  if (live) {
+    live->start_watching();
+    live->set_alert_sink([&notifier](std::vector<app::DesktopAlert> alerts) {
+      for (const auto& alert : alerts) {
+        notifier.notify(QString::fromStdString(alert.key), QString::fromStdString(alert.summary),
+                        QString::fromStdString(alert.body), QString::fromStdString(alert.target));
+      }
+    });
+    QObject::connect(&notifier, &desktop::DesktopNotifier::activated, &window,
+                     [&window, live](const QString& target) {
+                       live->open_target(target.toStdString());
+                       window.showNormal();
+                       window.raise();
+                       window.activateWindow();
+                       window.schedule_update();
+                     });
+    // The timed fallback runs only while the window can be seen.
+    if (QWindow* handle = window.windowHandle()) {
+      QObject::connect(
+          handle, &QWindow::visibilityChanged, &window, [live](QWindow::Visibility visibility) {
+            live->set_visible(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
+          });
+    }
+  }
   if (options.action) {
     window.root().resource_operation(
         app::kNavigation, app::kOperationName,

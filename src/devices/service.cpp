@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <set>
 
 namespace devices {
 
@@ -18,6 +19,26 @@ ScanBatchOutcome PrintScanService::scan_batch(const std::string& scanner_id, Sca
   if (!page) return ScanBatchOutcome{BatchEnd::Failed, 0, 1, page.error()};
   if (events.page) events.page(std::move(page.value()));
   return ScanBatchOutcome{BatchEnd::Finished, 1, 0, {}};
+}
+
+bool ScannerRelist::due(Clock::time_point now) const {
+  return !last_ || now - *last_ >= least_interval_;
+}
+
+std::chrono::milliseconds ScannerRelist::wait(Clock::time_point now) const {
+  if (due(now)) return std::chrono::milliseconds(0);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(*last_ + least_interval_ - now);
+}
+
+bool ScannerRelist::listed(Clock::time_point now, const std::vector<Scanner>& scanners) {
+  last_ = now;
+  // Order is the backend's and may vary between listings; only the set counts.
+  std::set<std::string> unique;
+  for (const Scanner& scanner : scanners) unique.insert(scanner.id);
+  std::vector<std::string> ids(unique.begin(), unique.end());
+  const bool changed = ids_.has_value() && *ids_ != ids;
+  ids_ = std::move(ids);
+  return changed;
 }
 
 }  // namespace devices

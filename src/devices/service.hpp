@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/events.hpp"
 #include "devices/records.hpp"
 #include "platform/result.hpp"
 
@@ -85,6 +86,9 @@ class PrintScanService {
   // feed pages one after another gives the single page of scan_page.
   virtual ScanBatchOutcome scan_batch(const std::string& scanner_id, ScanOptions options,
                                       const ScanBatchEvents& events);
+  // A subscription to the service's changes, for one watcher thread. Never
+  // null: a service without change events returns a watch reporting Refused.
+  virtual WatchPtr watch_changes() = 0;
 
   // Pure; safe on the UI thread.
   virtual std::optional<std::uint8_t> progress_percent(const PrintJob& job) const = 0;

@@ -11,12 +11,14 @@
 #include <string_view>
 #include <variant>
 
+#include "devices/change_watcher.hpp"
 #include "devices/records.hpp"
 #include "devices/service.hpp"
 #include "platform/channel.hpp"
 #include "platform/result.hpp"
 #include "state/notice.hpp"
 #include "state/scanned_page.hpp"
+#include "state/snapshot.hpp"
 
 namespace app {
 
@@ -217,6 +219,18 @@ struct ScanBatchFinished {
   devices::ScanBatchOutcome outcome;
   friend bool operator==(const ScanBatchFinished&, const ScanBatchFinished&) = default;
 };
+// The print service changed by itself (the watcher's worker sends it).
+struct ServiceChanged {
+  static constexpr std::string_view kind_name = "ServiceChanged";
+  devices::ChangeNotice notice;
+  friend bool operator==(const ServiceChanged&, const ServiceChanged&) = default;
+};
+// A refresh made because of such a change has read the lists.
+struct QuietRefreshFinished {
+  static constexpr std::string_view kind_name = "QuietRefreshFinished";
+  Snapshot snapshot;
+  friend bool operator==(const QuietRefreshFinished&, const QuietRefreshFinished&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -228,7 +242,8 @@ using Message = std::variant<
     msg::SaveScannedPage, msg::SaveScannedDocument, msg::CopyRecognizedText, msg::ScanAnotherPage,
     msg::PreviousPage, msg::NextPage, msg::MovePageEarlier, msg::MovePageLater, msg::DeletePage,
     msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished,
-    msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished>;
+    msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished,
+    msg::ServiceChanged, msg::QuietRefreshFinished>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

@@ -9,6 +9,12 @@ namespace app {
 void set_content(State& state, ui::WidgetPtr view) {
   state.content = std::move(view);
   state.content_replaced = true;
+  state.shown.reset();
+}
+
+void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown) {
+  set_content(state, std::move(view));
+  state.shown = std::move(shown);
 }
 
 void start_refresh(State& state) {
@@ -27,6 +33,23 @@ void start_refresh(State& state) {
   } else {
     state.refresh_receiver.reset();
   }
+}
+
+void start_quiet_refresh(State& state) {
+  if (state.quiet_refresh_running) {
+    state.quiet_refresh_again = true;
+    return;
+  }
+  const bool started = platform::spawn_worker(
+      "qiro-quiet-refresh", [sender = state.message_sender, service = state.services.service] {
+        auto printers = service->queues();
+        auto jobs = service->jobs();
+        auto scanners = service->scanners();
+        sender.send(msg::QuietRefreshFinished{
+            Snapshot{std::move(printers), std::move(jobs), std::move(scanners)}});
+      });
+  state.quiet_refresh_running = started;
+  state.quiet_refresh_again = false;
 }
 
 void start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,

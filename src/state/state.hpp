@@ -4,10 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "devices/alerts.hpp"
+#include "devices/change_watcher.hpp"
 #include "devices/preview_service.hpp"
 #include "devices/service.hpp"
 #include "platform/cell.hpp"
@@ -37,6 +41,25 @@ struct PreviewUnavailable {
 using PreviewState = std::variant<PreviewLoading, PreviewReady, PreviewUnavailable>;
 
 enum class SaveKind { Page, Document };
+
+// The snapshot-based view on screen, so a refresh the user did not ask for
+// can build the same view again with the new lists.
+enum class SnapshotView : std::uint8_t { Dashboard, Queue, History, Diagnostics, PrinterControls };
+struct ShownView {
+  SnapshotView view = SnapshotView::Dashboard;
+  std::string queue;  // PrinterControls: whose
+  friend bool operator==(const ShownView&, const ShownView&) = default;
+};
+
+// A change worth a desktop notification, worded; `target` names the view
+// its default action opens ("queue", "history", "printer:NAME").
+struct DesktopAlert {
+  std::string key;
+  std::string summary;
+  std::string body;
+  std::string target;
+  friend bool operator==(const DesktopAlert&, const DesktopAlert&) = default;
+};
 
 // What the state reaches outside itself: the device service, the preview
 // service and the host's picker and clipboard. Shared with workers.
@@ -88,13 +111,32 @@ struct State {
   bool scan_in_progress = false;
   // A feeder batch under way (absent for one page from the flatbed).
   std::optional<ScanBatch> scan_batch;
+
+  // Staying current by itself (see devices::ChangeWatcher).
+  std::shared_ptr<devices::ChangeWatcher> watcher;
+  // Empty while the view on screen is not built from the snapshot (reset by
+  // set_content; set by whoever shows such a view).
+  std::optional<ShownView> shown;
+  bool quiet_refresh_running = false;
+  bool quiet_refresh_again = false;  // changes arrived while one was running
+  devices::AlertLedger alert_ledger;
+  // New alerts go to the sink when the host set one (on the UI thread),
+  // else they wait in `desktop_alerts`.
+  std::function<void(std::vector<DesktopAlert>)> alert_sink;
+  std::vector<DesktopAlert> desktop_alerts;
 };
 
 // Replaces the current view whole.
 void set_content(State& state, ui::WidgetPtr view);
+// The same for a snapshot-based view, remembered for quiet refreshes.
+void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown);
 
 // Starts a snapshot refresh, replacing (abandoning) any refresh under way.
 void start_refresh(State& state);
+// A refresh nobody asked for: no loading view; its result arrives as
+// msg::QuietRefreshFinished. While one runs, another is only noted, so a
+// burst of changes makes at most two.
+void start_quiet_refresh(State& state);
 
 // Starts a worker that makes one service call and reports how it went with
 // the prepared notice texts.

@@ -192,7 +192,9 @@ void show_dashboard(app::State& state) {
     app::set_content(state, first_printer_view(state.message_sender));
     return;
   }
-  app::set_content(state, dashboard_view(*state.snapshot, state.notice, state.message_sender));
+  app::set_snapshot_content(state,
+                            dashboard_view(*state.snapshot, state.notice, state.message_sender),
+                            app::ShownView{app::SnapshotView::Dashboard, {}});
 }
 
 }  // namespace views

@@ -2,6 +2,7 @@
 // A scriptable print and scan service for tests: set the lists, make any call
 // fail, slow it down or hold it until released, and read back every call.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -78,7 +79,18 @@ class InMemoryService final : public devices::PrintScanService {
   }
   devices::ListResult<devices::Scanner> scanners() override {
     if (auto e = enter("scanners")) return platform::err(*e);
+    std::lock_guard lock(mutex_);
     return scanner_list;
+  }
+  // Changes the scanners while workers may be listing them.
+  void set_scanners(std::vector<devices::Scanner> list) {
+    std::lock_guard lock(mutex_);
+    scanner_list = std::move(list);
+  }
+  // How many calls of that name were made so far.
+  std::size_t count_calls(const std::string& call) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), call));
   }
   devices::ListResult<devices::DiscoveredPrinter> discover_driverless() override {
     if (auto e = enter("discover_driverless")) return platform::err(*e);
@@ -145,11 +157,74 @@ class InMemoryService final : public devices::PrintScanService {
     if (end.end == devices::BatchEnd::Failed) end.failed_page = delivered + 1;
     return end;
   }
+  // Change events: every watch handed out reads the same script, in order.
+  // A failing "watch_changes" hands out a watch that refuses.
+  void push_update(devices::WatchUpdate update) {
+    {
+      std::lock_guard lock(mutex_);
+      updates_.push_back(std::move(update));
+    }
+    updates_changed_.notify_all();
+  }
+  void push_events(std::vector<devices::ServiceEvent> events) {
+    devices::WatchUpdate update;
+    update.events = std::move(events);
+    push_update(std::move(update));
+  }
+  // Watches handed out and not yet destroyed.
+  int open_watches() const {
+    std::lock_guard lock(mutex_);
+    return open_watches_;
+  }
+
+  devices::WatchPtr watch_changes() override {
+    const auto error = enter("watch_changes");
+    return std::make_unique<Watch>(*this, error);
+  }
+
   std::optional<std::uint8_t> progress_percent(const devices::PrintJob& job) const override {
     return devices::page_progress_percent(job);
   }
 
  private:
+  class Watch final : public devices::ServiceWatch {
+   public:
+    Watch(InMemoryService& owner, std::optional<std::string> refusal)
+        : owner_(owner), refusal_(std::move(refusal)) {
+      std::lock_guard lock(owner_.mutex_);
+      ++owner_.open_watches_;
+    }
+    ~Watch() override {
+      std::lock_guard lock(owner_.mutex_);
+      --owner_.open_watches_;
+    }
+    devices::WatchUpdate next() override {
+      std::unique_lock lock(owner_.mutex_);
+      if (refusal_ && !refused_) {
+        refused_ = true;
+        return devices::WatchUpdate::of(devices::WatchState::Refused, *refusal_);
+      }
+      owner_.updates_changed_.wait(
+          lock, [&] { return stopped_ || (!refused_ && owner_.updates_.size() > read_); });
+      if (stopped_) return devices::WatchUpdate::of(devices::WatchState::Stopped);
+      return owner_.updates_[read_++];
+    }
+    void stop() override {
+      {
+        std::lock_guard lock(owner_.mutex_);
+        stopped_ = true;
+      }
+      owner_.updates_changed_.notify_all();
+    }
+
+   private:
+    InMemoryService& owner_;
+    std::optional<std::string> refusal_;
+    bool refused_ = false;
+    bool stopped_ = false;  // under owner_.mutex_
+    std::size_t read_ = 0;
+  };
+
   static platform::Status status(const std::optional<std::string>& error) {
     if (error) return platform::err(*error);
     return platform::ok_status();
@@ -174,6 +249,9 @@ class InMemoryService final : public devices::PrintScanService {
   std::map<std::string, std::string> failures_;
   std::vector<std::string> calls_;
   bool held_ = false;
+  std::condition_variable updates_changed_;
+  std::vector<devices::WatchUpdate> updates_;
+  int open_watches_ = 0;
   std::chrono::milliseconds delay_{0};
 };
 

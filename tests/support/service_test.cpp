@@ -14,6 +14,10 @@ devices::SystemSettings test_settings() {
   settings.scanning.list_timeout = std::chrono::milliseconds(10000);
   settings.scanning.scan_timeout = std::chrono::milliseconds(60000);
   settings.discovery.search_time = std::chrono::milliseconds(1000);
+  // Reads of change events far more often than the scheduler's hint, so
+  // tests wait for events in fractions of a second.
+  settings.watching.longest_wait = std::chrono::milliseconds(200);
+  settings.watching.retry_wait = std::chrono::milliseconds(300);
   return settings;
 }
 

@@ -13,6 +13,12 @@ ListResult<PrinterQueue> SystemService::queues() { return printing_.queues(); }
 
 ListResult<PrintJob> SystemService::jobs() { return printing_.jobs(); }
 
+WatchPtr SystemService::watch_changes() {
+  cups::WatchSettings watching = settings_.watching;
+  watching.server = settings_.printing.server;
+  return std::make_unique<cups::SubscriptionWatch>(std::move(watching));
+}
+
 ListResult<Scanner> SystemService::scanners() { return scanning_.scanners(); }
 
 ListResult<DiscoveredPrinter> SystemService::discover_driverless() {
