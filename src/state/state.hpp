@@ -38,6 +38,8 @@ using PreviewState = std::variant<PreviewLoading, PreviewReady, PreviewUnavailab
 
 enum class SaveKind { Page, Document };
 
+enum class ShownView { Other, Dashboard, Print, Scan };
+
 // What the state reaches outside itself: the device service, the preview
 // service and the host's picker and clipboard. Shared with workers.
 struct Services {
@@ -76,9 +78,15 @@ struct State {
   std::size_t current_page_index = 0;
   SaveKind save_kind = SaveKind::Page;
   bool scan_in_progress = false;
+  // Which view `content` is (set_content says "other", the views that late
+  // results may rebuild say their own), so a late result rebuilds only the
+  // view on screen.
+  ShownView shown_view = ShownView::Other;
+  // "Discard document" was pressed and waits for its confirmation.
+  bool discard_requested = false;
 };
 
-// Replaces the current view whole.
+// Replaces the current view whole (and says the scan view is not showing).
 void set_content(State& state, ui::WidgetPtr view);
 
 // Starts a snapshot refresh, replacing (abandoning) any refresh under way.
