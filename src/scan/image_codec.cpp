@@ -32,7 +32,7 @@ std::string too_large(std::uint64_t width, std::uint64_t height) {
 void raise_allocation_limit() {
   static std::once_flag once;
   std::call_once(once, [] {
-    constexpr std::uint64_t kNeededMiB = kMaxPagePixels * 8 / (1024 * 1024);
+    constexpr std::uint64_t kNeededMiB = kMaxPagePixels * 8 / (std::uint64_t{1024} * 1024);
     if (static_cast<std::uint64_t>(QImageReader::allocationLimit()) < kNeededMiB) {
       QImageReader::setAllocationLimit(static_cast<int>(kNeededMiB));
     }
