@@ -114,7 +114,9 @@ bool Orvane::poll_preview() {
   } else {
     state_.preview = PreviewUnavailable{};
   }
-  printing::show_print_view(state_);
+  // A preview that arrives after the user left the print view is kept for
+  // it and does not take over the view on screen.
+  if (state_.shown_view == ScreenView::Print) printing::show_print_view(state_);
   return true;
 }
 
@@ -157,6 +159,10 @@ bool Orvane::update(ui::Context& context) {
   sync(context);
   return true;
 }
+
+bool Orvane::has_unsaved_pages() const { return scan::has_unsaved_pages(state_); }
+
+bool Orvane::answer_close(scan::CloseAnswer answer) { return scan::answer_close(state_, answer); }
 
 bool Orvane::needs_idle_sync() const {
   return state_.refresh_receiver || state_.document_picker || state_.save_picker;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "scan/scan.hpp"
 #include "state/state.hpp"
 #include "ui/widget.hpp"
 
@@ -50,6 +51,12 @@ class Orvane final : public ui::Widget {
   ui::OperationOutcome resource_operation(std::uint8_t execution_kind, std::string_view name,
                                           std::string_view payload) override;
   bool take_structure_dirty() override;
+
+  // Scanned pages that were never saved and would be lost with the window,
+  // and what the user's answer to "close anyway?" does (true: close now).
+  bool has_unsaved_pages() const;
+  std::string close_question() const { return scan::close_question(state_); }
+  bool answer_close(scan::CloseAnswer answer);
 
   // For tests and tooling: the state, read-only, and the current view.
   const State& state() const { return state_; }

@@ -90,7 +90,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  qthost::HostWindow window(build_root(options, qthost::make_host_services()));
+  auto root = build_root(options, qthost::make_host_services());
+  app::Orvane& orvane = *root;
+  qthost::HostOptions host_options;
+  // Scanned pages live only in this window: closing it asks first.
+  host_options.close_guard.question = [&orvane] {
+    return orvane.has_unsaved_pages() ? QString::fromStdString(orvane.close_question()) : QString();
+  };
+  host_options.close_guard.answer = [&orvane](qthost::CloseChoice choice) {
+    switch (choice) {
+      case qthost::CloseChoice::Save:
+        return orvane.answer_close(scan::CloseAnswer::Save);
+      case qthost::CloseChoice::Discard:
+        return orvane.answer_close(scan::CloseAnswer::Discard);
+      case qthost::CloseChoice::Stay:
+        break;
+    }
+    return orvane.answer_close(scan::CloseAnswer::Stay);
+  };
+  qthost::HostWindow window(std::move(root), std::move(host_options));
   window.resize(size.width, size.height);
   desktop::BusService bus([&window]() -> ui::Widget* { return &window.root(); },
                           [&window] { window.schedule_update(); });

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "devices/change_watcher.hpp"
 #include "devices/records.hpp"
@@ -231,6 +232,33 @@ struct QuietRefreshFinished {
   Snapshot snapshot;
   friend bool operator==(const QuietRefreshFinished&, const QuietRefreshFinished&) = default;
 };
+struct AskDiscardScannedDocument {
+  static constexpr std::string_view kind_name = "AskDiscardScannedDocument";
+  friend bool operator==(const AskDiscardScannedDocument&,
+                         const AskDiscardScannedDocument&) = default;
+};
+struct DiscardScannedDocument {
+  static constexpr std::string_view kind_name = "DiscardScannedDocument";
+  friend bool operator==(const DiscardScannedDocument&, const DiscardScannedDocument&) = default;
+};
+struct KeepScannedDocument {
+  static constexpr std::string_view kind_name = "KeepScannedDocument";
+  friend bool operator==(const KeepScannedDocument&, const KeepScannedDocument&) = default;
+};
+// The scanned document was written: the pages written leave the document
+// (pages scanned or edited since the save began stay).
+struct ScannedDocumentSaved {
+  static constexpr std::string_view kind_name = "ScannedDocumentSaved";
+  Notice notice;
+  std::vector<platform::SharedBytes> pages;  // the saved pages' encoded_image handles
+  friend bool operator==(const ScannedDocumentSaved&, const ScannedDocumentSaved&) = default;
+};
+// The PNG of an edited page could not be made.
+struct PageEncodingFailed {
+  static constexpr std::string_view kind_name = "PageEncodingFailed";
+  platform::SharedBytes page;  // the page's encoded_image handle
+  friend bool operator==(const PageEncodingFailed&, const PageEncodingFailed&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -243,7 +271,9 @@ using Message = std::variant<
     msg::PreviousPage, msg::NextPage, msg::MovePageEarlier, msg::MovePageLater, msg::DeletePage,
     msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished,
     msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished,
-    msg::ServiceChanged, msg::QuietRefreshFinished>;
+    msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
+    msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
+    msg::PageEncodingFailed>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

@@ -8,6 +8,7 @@ namespace app {
 
 void set_content(State& state, ui::WidgetPtr view) {
   state.content = std::move(view);
+  state.shown_view = ScreenView::Other;
   state.content_replaced = true;
   state.shown.reset();
 }

@@ -61,6 +61,9 @@ struct DesktopAlert {
   friend bool operator==(const DesktopAlert&, const DesktopAlert&) = default;
 };
 
+// Which view `content` is, so a late result rebuilds only the view on screen.
+enum class ScreenView { Other, Dashboard, Print, Scan };
+
 // What the state reaches outside itself: the device service, the preview
 // service and the host's picker and clipboard. Shared with workers.
 struct Services {
@@ -124,9 +127,15 @@ struct State {
   // else they wait in `desktop_alerts`.
   std::function<void(std::vector<DesktopAlert>)> alert_sink;
   std::vector<DesktopAlert> desktop_alerts;
+  // Which view `content` is (set_content says "other", the views that late
+  // results may rebuild say their own), so a late result rebuilds only the
+  // view on screen.
+  ScreenView shown_view = ScreenView::Other;
+  // "Discard document" was pressed and waits for its confirmation.
+  bool discard_requested = false;
 };
 
-// Replaces the current view whole.
+// Replaces the current view whole (and says the scan view is not showing).
 void set_content(State& state, ui::WidgetPtr view);
 // The same for a snapshot-based view, remembered for quiet refreshes.
 void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown);

@@ -106,6 +106,52 @@ TEST_F(AtomicFile, NewFileGetsOwnerOnlyModeAndReplacedFileKeepsItsMode) {
   EXPECT_EQ(names_in(folder_), (std::set<std::string>{"scan.pdf", "shared.pdf"}));
 }
 
+bool is_link(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+TEST_F(AtomicFile, WritesThroughSymbolicLinksToTheirTargets) {
+  fs::create_directory(folder_ / "documents");
+  const auto target = folder_ / "documents" / "report.pdf";
+  pdf_test::write_bytes(target, bytes_of("old report"));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+  struct Case {
+    const char* name;
+    fs::path link;
+    std::string points_to;  // as stored in the link
+    fs::path written;       // the file that must hold the bytes
+  };
+  const Case cases[] = {
+      {"relative link to an existing file", folder_ / "latest.pdf", "documents/report.pdf", target},
+      {"absolute link", folder_ / "absolute.pdf", target.string(), target},
+      {"link to a link", folder_ / "chained.pdf", "latest.pdf", target},
+      {"dangling link", folder_ / "dangling.pdf", "documents/new.pdf",
+       folder_ / "documents" / "new.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::symlink(c.points_to.c_str(), c.link.c_str()), 0);
+    const auto content = bytes_of(std::string("through ") + c.name);
+    ASSERT_TRUE(platform::write_file_atomically(c.link, content));
+    EXPECT_TRUE(is_link(c.link)) << "the link was replaced by a plain file";
+    EXPECT_EQ(pdf_test::read_bytes(c.written), content);
+  }
+  // The replaced target keeps its mode; the new one behind the dangling link
+  // is private like any new file.
+  EXPECT_EQ(mode_of(target), 0640u);
+  EXPECT_EQ(mode_of(folder_ / "documents" / "new.pdf"), 0600u);
+  EXPECT_EQ(names_in(folder_ / "documents"), (std::set<std::string>{"new.pdf", "report.pdf"}));
+
+  // A loop of links names no file: an error, and nothing is written.
+  ASSERT_EQ(::symlink("loop-b", (folder_ / "loop-a").c_str()), 0);
+  ASSERT_EQ(::symlink("loop-a", (folder_ / "loop-b").c_str()), 0);
+  const auto looped = platform::write_file_atomically(folder_ / "loop-a", bytes_of("x"));
+  EXPECT_FALSE(looped.ok());
+  EXPECT_TRUE(is_link(folder_ / "loop-a"));
+}
+
 TEST_F(AtomicFile, FailureLeavesTheExistingFileAndNoTemporaryFile) {
   const auto target = folder_ / "scan.pdf";
   const std::vector<std::uint8_t> old_content = bytes_of("old content");

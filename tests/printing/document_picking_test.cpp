@@ -242,7 +242,7 @@ TEST(DocumentPicking, ASecondDocumentRedoesTheChoiceAndDropsTheFirstPreview) {
       << "the first document's late preview is never shown";
 }
 
-TEST(DocumentPicking, GoingBackWhileThePreviewLoadsReturnsToThePrintViewWhenItArrives) {
+TEST(DocumentPicking, GoingBackWhileThePreviewLoadsKeepsTheViewTheUserChose) {
   Fixture f;
   f.start_with_snapshot();
   f.preview->hold();
@@ -251,7 +251,8 @@ TEST(DocumentPicking, GoingBackWhileThePreviewLoadsReturnsToThePrintViewWhenItAr
   ASSERT_TRUE(is_dashboard(f.content()));
   f.preview->release();
   ASSERT_TRUE(f.pump_until([&] { return !f.state().preview_receiver.has_value(); }));
-  EXPECT_TRUE(is_print_view(f.content()));
+  // The late preview updates the state, not the screen.
+  EXPECT_TRUE(is_dashboard(f.content()));
   EXPECT_EQ(f.state().selected_document, "/docs/Report.pdf");
   EXPECT_EQ(f.state().selected_printer, "Studio_printer");
   EXPECT_TRUE(std::holds_alternative<app::PreviewReady>(f.state().preview));

@@ -1,7 +1,10 @@
 #include "qt/host/host_window.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,6 +102,51 @@ void HostWindow::schedule_update() {
         run_updates();
       },
       Qt::QueuedConnection);
+}
+
+CloseChoice ask_before_closing(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved scanned pages"), question,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setObjectName(QStringLiteral("orvane.close"));
+  struct Button {
+    QMessageBox::StandardButton which;
+    const char* label;
+    const char* id;
+  };
+  for (const Button& b : {Button{QMessageBox::Save, "Save document", "orvane.close.save"},
+                          Button{QMessageBox::Discard, "Discard pages", "orvane.close.discard"},
+                          Button{QMessageBox::Cancel, "Stay", "orvane.close.stay"}}) {
+    QAbstractButton* button = box.button(b.which);
+    button->setText(QString::fromUtf8(b.label));
+    button->setObjectName(QString::fromUtf8(b.id));
+  }
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return CloseChoice::Save;
+    case QMessageBox::Discard:
+      return CloseChoice::Discard;
+    default:
+      return CloseChoice::Stay;
+  }
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  const CloseGuard& guard = options_.close_guard;
+  const QString question = guard.question ? guard.question() : QString();
+  if (question.isEmpty() || !guard.answer) {
+    event->accept();
+    return;
+  }
+  const bool close = guard.answer(ask_before_closing(this, question));
+  // The answer may have started something (a save picker) to poll for.
+  schedule_update();
+  if (close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 bool HostWindow::run_updates() {

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,21 @@ namespace qthost {
 
 class WakeBridge;
 
+// What the user answers when closing would lose work.
+enum class CloseChoice { Save, Discard, Stay };
+
+// Asked before the window closes. `question` gives the text to ask, or an
+// empty text to close without asking; `answer` applies the choice and says
+// whether the window closes now.
+struct CloseGuard {
+  std::function<QString()> question;
+  std::function<bool(CloseChoice)> answer;
+};
+
+// The question as a dialog over `parent`: "Save document", "Discard pages"
+// or "Stay" (also Escape and the dialog's own close button).
+CloseChoice ask_before_closing(QWidget* parent, const QString& question);
+
 struct HostOptions {
   QString title = QStringLiteral("Orvane");
   // Animations stand still (reproducible screenshots).
@@ -26,6 +42,8 @@ struct HostOptions {
   // Rebuilds take over the widgets of unchanged parts; off, every rebuild
   // creates the whole page again (for comparison).
   bool reuse_widgets = true;
+  // Without one, the window closes without asking.
+  CloseGuard close_guard;
 };
 
 class HostWindow final : public QMainWindow {
@@ -56,6 +74,9 @@ class HostWindow final : public QMainWindow {
   int last_reused() const { return current_.reused; }
   int last_created() const { return current_.created; }
   bool idle_polling() const { return idle_timer_.isActive(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   ui::WidgetPtr root_;
