@@ -35,7 +35,7 @@ TEST(LiveUpdate, TheQueueIsRebuiltInPlaceWithItsNoticeAndNoLoadingView) {
   f.state().notice = app::Notice{"Printer paused", "Documents will wait until you resume it.", true};
   app::dispatch(f.state(), msg::OpenQueue{});
   ASSERT_EQ(view_name(f.content()), "queue");
-  ASSERT_FALSE(apptest::shows(f.content(), "From elsewhere"));
+  ASSERT_FALSE(apptest::has_text(f.content(), "From elsewhere"));
 
   // A document sent from another program.
   auto sent = apptest::job("Studio_printer-43", JobState::Pending);
@@ -44,9 +44,9 @@ TEST(LiveUpdate, TheQueueIsRebuiltInPlaceWithItsNoticeAndNoLoadingView) {
   platform::clear_started_workers();
   app::dispatch(f.state(), msg::ServiceChanged{changed()});
   EXPECT_EQ(view_name(f.content()), "queue");  // no loading view meanwhile
-  ASSERT_TRUE(f.pump_until([&] { return apptest::shows(f.content(), "From elsewhere"); }));
+  ASSERT_TRUE(f.pump_until([&] { return apptest::has_text(f.content(), "From elsewhere"); }));
   EXPECT_EQ(view_name(f.content()), "queue");
-  EXPECT_TRUE(apptest::shows(f.content(), "Printer paused"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Printer paused"));
   EXPECT_EQ(platform::started_workers(), std::vector<std::string>{"qiro-quiet-refresh"});
 }
 
@@ -94,11 +94,11 @@ TEST(LiveUpdate, APrinterViewFollowsItsPrinterAndLeavesWhenItIsGone) {
   app::dispatch(f.state(), msg::OpenPrinter{"office-laser__2"});
   ASSERT_EQ(view_name(f.content()), "printer");
 
-  ASSERT_TRUE(apptest::shows(f.content(), "Ready"));
+  ASSERT_TRUE(apptest::has_text(f.content(), "Ready"));
   f.service->printers[1].state = devices::PrinterState::Unreachable;
   change_and_wait(f);
   EXPECT_EQ(view_name(f.content()), "printer");
-  EXPECT_TRUE(apptest::shows(f.content(), "Cannot reach this printer"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Cannot reach this printer"));
 
   f.service->printers.pop_back();
   change_and_wait(f);
