@@ -132,5 +132,51 @@ TEST_F(Driverless, AddressesThatAreNotDriverlessPrintersAddNothing) {
   EXPECT_EQ(queues->size(), before->size()) << "no queue was left behind";
 }
 
+// A setup that timed out can leave a queue behind that cupsd made raw: it
+// never prints. Adding the same printer again must not call that added.
+// What an interrupted setup leaves: a queue for the address, no model.
+void make_half_made_queue(const std::string& queue, const std::string& uri) {
+  auto connection = devices::cups::Connection::open({});
+  ASSERT_TRUE(connection.ok()) << connection.error();
+  devices::cups::IppPtr request = devices::cups::new_request(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               devices::cups::printer_uri(queue).c_str());
+  ippAddString(request.get(), IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, uri.c_str());
+  auto made = connection->send(std::move(request), "/admin/");
+  ASSERT_TRUE(made.ok()) << made.error();
+}
+
+TEST_F(Driverless, AddingAPrinterAgainRepairsTheHalfMadeQueueItLeft) {
+  const std::string uri = fixture().value("ORVANE_FIXTURE_IPP4_URI");
+  ASSERT_FALSE(uri.empty());
+  ASSERT_NO_FATAL_FAILURE(make_half_made_queue("Garden_Printer", uri));
+  ASSERT_EQ(make_and_model_of("Garden_Printer").find("IPP Everywhere"), std::string::npos)
+      << "the half-made queue is not a driverless one yet";
+
+  const auto added = service_->add_driverless(uri, "Garden Printer");
+  ASSERT_TRUE(added.ok()) << added.error();
+  EXPECT_EQ(make_and_model_of("Garden_Printer"), "Printer - IPP Everywhere");
+  auto queues = service_->queues();
+  ASSERT_TRUE(queues.ok());
+  EXPECT_EQ(std::count_if(queues->begin(), queues->end(),
+                          [](const auto& queue) { return queue.name.rfind("Garden", 0) == 0; }),
+            1);
+  EXPECT_TRUE(queue_named("Garden_Printer").accepting_jobs);
+  ASSERT_TRUE(fixture().alive("cupsd"));
+}
+
+// When the printer of such a queue no longer answers, the queue goes: it
+// would only collect documents that never print.
+TEST_F(Driverless, AHalfMadeQueueOfAPrinterThatIsGoneIsRemoved) {
+  const std::string uri = "ipp://127.0.0.1:1/ipp/print";
+  ASSERT_NO_FATAL_FAILURE(make_half_made_queue("Ghost_printer", uri));
+  EXPECT_FALSE(service_->add_driverless(uri, "Ghost printer").ok());
+  auto queues = service_->queues();
+  ASSERT_TRUE(queues.ok());
+  EXPECT_TRUE(std::none_of(queues->begin(), queues->end(),
+                           [](const auto& queue) { return queue.name == "Ghost_printer"; }));
+  ASSERT_TRUE(fixture().alive("cupsd"));
+}
+
 }  // namespace
 }  // namespace orvane_test
