@@ -269,7 +269,7 @@ void show_scan_view(app::State& state) {
       .scan_in_progress = state.scan_in_progress,
       .notice = state.notice,
   };
-  app::set_content(state, scan_view(input, state.message_sender));
+  app::set_scan_content(state, scan_view(input, state.message_sender));
 }
 
 }  // namespace scan

@@ -6,9 +6,14 @@
 
 namespace app {
 
-void set_content(State& state, ui::WidgetPtr view) {
+void set_scan_content(State& state, ui::WidgetPtr view) {
   state.content = std::move(view);
   state.content_replaced = true;
+}
+
+void set_content(State& state, ui::WidgetPtr view) {
+  state.current_page_view.reset();
+  set_scan_content(state, std::move(view));
 }
 
 void start_refresh(State& state) {

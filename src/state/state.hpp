@@ -78,8 +78,14 @@ struct State {
   bool scan_in_progress = false;
 };
 
-// Replaces the current view whole.
+// Replaces the current view whole. Any view but the scan view ends the
+// review of a scanned page: an operation finishing later must not jump back
+// into the scan view and skip its refresh.
 void set_content(State& state, ui::WidgetPtr view);
+
+// Replaces the current view with the scan view, which keeps the page under
+// review.
+void set_scan_content(State& state, ui::WidgetPtr view);
 
 // Starts a snapshot refresh, replacing (abandoning) any refresh under way.
 void start_refresh(State& state);
