@@ -34,18 +34,19 @@ void start_refresh(State& state) {
   }
 }
 
-void start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
+bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
                             std::function<platform::Status(devices::PrintScanService&)> call) {
-  platform::spawn_worker(thread_name, [sender = state.message_sender,
-                                       service = state.services.service, texts = std::move(texts),
-                                       call = std::move(call)]() mutable {
-    const bool succeeded = call(*service).ok();
-    call = nullptr;
-    Notice notice =
-        succeeded ? Notice{std::move(texts.success_title), std::move(texts.success_detail), true}
-                  : Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false};
-    sender.send(msg::OperationFinished{std::move(notice)});
-  });
+  return platform::spawn_worker(
+      thread_name, [sender = state.message_sender, service = state.services.service,
+                    texts = std::move(texts), call = std::move(call)]() mutable {
+        const bool succeeded = call(*service).ok();
+        call = nullptr;
+        Notice notice =
+            succeeded
+                ? Notice{std::move(texts.success_title), std::move(texts.success_detail), true}
+                : Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false};
+        sender.send(msg::OperationFinished{std::move(notice)});
+      });
 }
 
 }  // namespace app

@@ -98,7 +98,8 @@ struct NoticeTexts {
   std::string failure_title;
   std::string failure_detail;
 };
-void start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
+// False when the worker could not be started; nothing runs then.
+bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
                             std::function<platform::Status(devices::PrintScanService&)> call);
 
 }  // namespace app
