@@ -168,7 +168,9 @@ class Window : public ServiceTest {
   }
 
   static std::string toggle_label(const std::string& queue) {
-    for (const auto& child : resources()[0]["children"]) {
+    const json tree = resources();
+    if (!tree.is_array() || tree.empty()) return "";
+    for (const auto& child : tree[0]["children"]) {
       if (child["title"] != devices::display_name(queue)) continue;
       for (const auto& action : child["actions"]) {
         if (action["id"] == "toggle-enabled") return action["label"].get<std::string>();
