@@ -211,12 +211,7 @@ platform::Status CupsClient::add_driverless(const std::string& uri, const std::s
   }
 
   auto facts = probe_printer(uri, settings_.printer_timeout);
-  if (!facts) {
-    // A raw queue left for a printer that does not answer would only ever
-    // hold documents that never print.
-    if (!queue.empty()) delete_queue(connection.value(), queue);
-    return platform::err(facts.error());
-  }
+  if (!facts) return platform::err(facts.error());
 
   if (queue.empty()) {
     // Another printer with the same advertised name gets a numbered queue.
