@@ -144,6 +144,10 @@ bool Orvane::poll_refresh() {
   state_.snapshot = std::move(*received.value);
   collect_alerts(state_);
   views::show_dashboard(state_);
+  if (after_first_snapshot_) {
+    auto message = std::exchange(after_first_snapshot_, std::nullopt);
+    dispatch(state_, std::move(*message));
+  }
   return true;
 }
 
@@ -182,6 +186,20 @@ ui::OperationOutcome Orvane::resource_operation(std::uint8_t execution_kind, std
     return ui::OperationOutcome::failed(std::move(error->message));
   }
   dispatch(state_, std::move(std::get<Message>(parsed)));
+  return ui::OperationOutcome::handled();
+}
+
+ui::OperationOutcome Orvane::launch_operation(std::uint8_t execution_kind, std::string_view name,
+                                              std::string_view payload) {
+  if (state_.snapshot || !state_.refresh_receiver) {
+    return resource_operation(execution_kind, name, payload);
+  }
+  auto parsed = parse_operation(execution_kind, name, payload);
+  if (std::holds_alternative<NotMine>(parsed)) return ui::OperationOutcome::not_handled();
+  if (auto* error = std::get_if<OperationError>(&parsed)) {
+    return ui::OperationOutcome::failed(std::move(error->message));
+  }
+  after_first_snapshot_ = std::move(std::get<Message>(parsed));
   return ui::OperationOutcome::handled();
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "scan/scan.hpp"
 #include "state/state.hpp"
@@ -58,6 +60,13 @@ class Orvane final : public ui::Widget {
   std::string close_question() const { return scan::close_question(state_); }
   bool answer_close(scan::CloseAnswer answer);
 
+  // A resource operation that the application was started for (a desktop
+  // action on a cold start). Checked at once like any operation; its message
+  // waits for the first snapshot, which would otherwise replace its view with
+  // the dashboard.
+  ui::OperationOutcome launch_operation(std::uint8_t execution_kind, std::string_view name,
+                                        std::string_view payload);
+
   // For tests and tooling: the state, read-only, and the current view.
   const State& state() const { return state_; }
   State& state_for_tests() { return state_; }
@@ -71,6 +80,7 @@ class Orvane final : public ui::Widget {
   bool poll_refresh();
 
   State state_;
+  std::optional<Message> after_first_snapshot_;
 };
 
 }  // namespace app

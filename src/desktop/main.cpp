@@ -110,8 +110,17 @@ int main(int argc, char** argv) {
   };
   qthost::HostWindow window(std::move(root), std::move(host_options));
   window.resize(size.width, size.height);
-  desktop::BusService bus([&window]() -> ui::Widget* { return &window.root(); },
-                          [&window] { window.schedule_update(); });
+  desktop::BusService bus(
+      [&window]() -> ui::Widget* { return &window.root(); },
+      [&window] { window.schedule_update(); },
+      [&window] {
+        // A minimized window is restored; the window
+        // manager decides whether it may take the focus.
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+      });
   if (!bus.publish()) {
     std::fprintf(stderr, "orvane: not published on the session bus (none, or name taken)\n");
   }
@@ -146,9 +155,10 @@ int main(int argc, char** argv) {
     }
   }
   if (options.action) {
-    window.root().resource_operation(
-        app::kNavigation, app::kOperationName,
-        desktop::action_payload(QString::fromStdString(*options.action)).toStdString());
+    static_cast<app::Orvane&>(window.root())
+        .launch_operation(
+            app::kNavigation, app::kOperationName,
+            desktop::action_payload(QString::fromStdString(*options.action)).toStdString());
     window.schedule_update();
   }
   return QApplication::exec();

@@ -311,8 +311,8 @@ void show_scan_view(app::State& state) {
       .notice = state.notice,
       .discard_requested = state.discard_requested,
   };
-  app::set_content(state, scan_view(input, state.message_sender,
-                                    state.scan_batch ? &*state.scan_batch : nullptr));
+  app::set_scan_content(state, scan_view(input, state.message_sender,
+                                         state.scan_batch ? &*state.scan_batch : nullptr));
   state.shown_view = app::ScreenView::Scan;
 }
 

@@ -6,7 +6,7 @@
 
 namespace app {
 
-void set_content(State& state, ui::WidgetPtr view) {
+void set_scan_content(State& state, ui::WidgetPtr view) {
   state.content = std::move(view);
   state.shown_view = ScreenView::Other;
   state.content_replaced = true;
@@ -16,6 +16,11 @@ void set_content(State& state, ui::WidgetPtr view) {
 void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown) {
   set_content(state, std::move(view));
   state.shown = std::move(shown);
+}
+
+void set_content(State& state, ui::WidgetPtr view) {
+  state.current_page_view.reset();
+  set_scan_content(state, std::move(view));
 }
 
 void start_refresh(State& state) {
@@ -53,18 +58,19 @@ void start_quiet_refresh(State& state) {
   state.quiet_refresh_again = false;
 }
 
-void start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
+bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
                             std::function<platform::Status(devices::PrintScanService&)> call) {
-  platform::spawn_worker(thread_name, [sender = state.message_sender,
-                                       service = state.services.service, texts = std::move(texts),
-                                       call = std::move(call)]() mutable {
-    const bool succeeded = call(*service).ok();
-    call = nullptr;
-    Notice notice =
-        succeeded ? Notice{std::move(texts.success_title), std::move(texts.success_detail), true}
-                  : Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false};
-    sender.send(msg::OperationFinished{std::move(notice)});
-  });
+  return platform::spawn_worker(
+      thread_name, [sender = state.message_sender, service = state.services.service,
+                    texts = std::move(texts), call = std::move(call)]() mutable {
+        const bool succeeded = call(*service).ok();
+        call = nullptr;
+        Notice notice =
+            succeeded
+                ? Notice{std::move(texts.success_title), std::move(texts.success_detail), true}
+                : Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false};
+        sender.send(msg::OperationFinished{std::move(notice)});
+      });
 }
 
 }  // namespace app

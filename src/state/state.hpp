@@ -135,10 +135,16 @@ struct State {
   bool discard_requested = false;
 };
 
-// Replaces the current view whole (and says the scan view is not showing).
+// Replaces the current view whole. Any view but the scan view ends the
+// review of a scanned page: an operation finishing later must not jump back
+// into the scan view and skip its refresh.
 void set_content(State& state, ui::WidgetPtr view);
 // The same for a snapshot-based view, remembered for quiet refreshes.
 void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown);
+
+// Replaces the current view with the scan view, which keeps the page under
+// review.
+void set_scan_content(State& state, ui::WidgetPtr view);
 
 // Starts a snapshot refresh, replacing (abandoning) any refresh under way.
 void start_refresh(State& state);
@@ -155,7 +161,8 @@ struct NoticeTexts {
   std::string failure_title;
   std::string failure_detail;
 };
-void start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
+// False when the worker could not be started; nothing runs then.
+bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
                             std::function<platform::Status(devices::PrintScanService&)> call);
 
 }  // namespace app

@@ -132,5 +132,43 @@ TEST_F(Driverless, AddressesThatAreNotDriverlessPrintersAddNothing) {
   EXPECT_EQ(queues->size(), before->size()) << "no queue was left behind";
 }
 
+// A setup that timed out can leave a queue behind that cupsd made raw: it
+// never prints. Adding the same printer again must not call that added.
+// What an interrupted setup leaves: a queue for the address, no model.
+void make_half_made_queue(const std::string& queue, const std::string& uri) {
+  auto connection = devices::cups::Connection::open({});
+  ASSERT_TRUE(connection.ok()) << connection.error();
+  devices::cups::IppPtr request = devices::cups::new_request(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               devices::cups::printer_uri(queue).c_str());
+  ippAddString(request.get(), IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, uri.c_str());
+  auto made = connection->send(std::move(request), "/admin/");
+  ASSERT_TRUE(made.ok()) << made.error();
+}
+
+TEST_F(Driverless, AddingAPrinterAgainRepairsTheHalfMadeQueueItLeft) {
+  const std::string uri = fixture().value("ORVANE_FIXTURE_IPP4_URI");
+  ASSERT_FALSE(uri.empty());
+  // Not the announced printer's own queue, which an earlier test may have
+  // made with its DNS-SD address: cupsd aborts when that one is modified.
+  ASSERT_NO_FATAL_FAILURE(make_half_made_queue("Garden_half_made", uri));
+  ASSERT_EQ(make_and_model_of("Garden_half_made").find("IPP Everywhere"), std::string::npos)
+      << "the half-made queue is not a driverless one yet";
+
+  const auto added = service_->add_driverless(uri, "Garden Printer");
+  ASSERT_TRUE(added.ok()) << added.error();
+  EXPECT_EQ(make_and_model_of("Garden_half_made"), "Printer - IPP Everywhere");
+  auto queues = service_->queues();
+  ASSERT_TRUE(queues.ok());
+  EXPECT_EQ(std::count_if(queues->begin(), queues->end(),
+                          [](const auto& queue) { return queue.name.rfind("Garden_", 0) == 0; }),
+            std::count_if(queues->begin(), queues->end(),
+                          [](const auto& queue) { return queue.name == "Garden_Printer"; }) +
+                1)
+      << "the same queue was set up again, no second one made";
+  EXPECT_TRUE(queue_named("Garden_half_made").accepting_jobs);
+  ASSERT_TRUE(fixture().alive("cupsd"));
+}
+
 }  // namespace
 }  // namespace orvane_test

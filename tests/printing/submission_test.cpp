@@ -143,7 +143,9 @@ TEST(Submission, SubmittingWhileThePreviewLoadsAbandonsIt) {
   EXPECT_FALSE(is_print_view(f.content()));
 }
 
-TEST(Submission, AWorkerThatCannotStartSendsNothingAndReportsNothing) {
+// Out of threads, the submission must not vanish: the user learns that the
+// document was not sent and is back where printing can start again.
+TEST(Submission, AWorkerThatCannotStartSendsNothingAndSaysSo) {
   Fixture f;
   f.start_with_snapshot();
   f.pick("/docs/a.pdf");
@@ -151,9 +153,17 @@ TEST(Submission, AWorkerThatCannotStartSendsNothingAndReportsNothing) {
   f.send(msg::SubmitPrint{});
   platform::set_worker_spawn_failure_for_tests(false);
   EXPECT_FALSE(f.state().selected_document.has_value());
+  EXPECT_FALSE(f.state().selected_printer.has_value());
+  const app::Notice not_sent{"Could not print document",
+                             "a.pdf was not sent. Check the printer and try again.", false};
+  EXPECT_EQ(f.state().notice, not_sent);
+  EXPECT_TRUE(is_dashboard(f.content()));
+  EXPECT_TRUE(printtest::shows(f.content(), not_sent.title));
+  EXPECT_TRUE(printtest::shows(f.content(), not_sent.detail));
+  EXPECT_NE(ui::find_control(*f.state().content, "orvane.print"), nullptr)
+      << "printing can start again from here";
   f.pump_for(std::chrono::milliseconds(30));
   EXPECT_TRUE(print_calls(*f.service).empty());
-  EXPECT_FALSE(f.state().notice.has_value());
 }
 
 TEST(Submission, CancelEndsThePrintTaskAndResetsItsOptions) {

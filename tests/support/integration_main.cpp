@@ -1,6 +1,6 @@
 // The integration tests start their own print and scan service once per
 // process and stop it at the end; they need root (cupsd, avahi and a private
-// network namespace), and skip with the reason otherwise.
+// network namespace), and each test skips with the reason otherwise.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,10 +24,9 @@ std::string isolation_problem;
 class PrintServiceEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    if (geteuid() != 0) {
-      GTEST_SKIP() << "The integration tests run cupsd, avahi and IPP printers of their own, "
-                      "which needs root; run them as root (CI does).";
-    }
+    // Without root every test skips itself (ServiceTest); a skip here would
+    // let them count as passed.
+    if (geteuid() != 0) return;
     if (!isolation_problem.empty()) {
       std::fprintf(stderr, "running without a private network: %s\n", isolation_problem.c_str());
     }

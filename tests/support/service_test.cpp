@@ -1,5 +1,7 @@
 #include "service_test.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "devices/cups/queue_name.hpp"
@@ -22,11 +24,18 @@ devices::SystemSettings test_settings() {
 }
 
 void ServiceTest::SetUp() {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "The integration tests run cupsd, avahi and IPP printers of their own, "
+                    "which needs root; run them as root (CI does).";
+  }
   fixture().reset_queues();
   service_ = devices::make_system_service(test_settings());
 }
 
-void ServiceTest::TearDown() { EXPECT_TRUE(fixture().alive("cupsd")) << "cupsd is not running"; }
+void ServiceTest::TearDown() {
+  if (IsSkipped()) return;
+  EXPECT_TRUE(fixture().alive("cupsd")) << "cupsd is not running";
+}
 
 devices::PrinterQueue ServiceTest::queue_named(const std::string& name) {
   auto queues = service_->queues();
