@@ -158,8 +158,8 @@ TEST(Submission, AWorkerThatCannotStartSendsNothingAndSaysSo) {
                              "a.pdf was not sent. Check the printer and try again.", false};
   EXPECT_EQ(f.state().notice, not_sent);
   EXPECT_TRUE(is_dashboard(f.content()));
-  EXPECT_TRUE(printtest::shows(f.content(), not_sent.title));
-  EXPECT_TRUE(printtest::shows(f.content(), not_sent.detail));
+  EXPECT_TRUE(printtest::has_text(f.content(), not_sent.title));
+  EXPECT_TRUE(printtest::has_text(f.content(), not_sent.detail));
   EXPECT_NE(ui::find_control(*f.state().content, "orvane.print"), nullptr)
       << "printing can start again from here";
   f.pump_for(std::chrono::milliseconds(30));

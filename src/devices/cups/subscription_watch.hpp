@@ -22,8 +22,9 @@ struct WatchSettings {
   std::chrono::seconds lease{300};
   // The longest wait between two reads. The server's hint (CUPS answers 60 s
   // and does not hold a read open) is kept when it is shorter; unset keeps
-  // the hint alone.
-  std::optional<std::chrono::milliseconds> longest_wait;
+  // the hint alone. Two seconds: a change shows within about that, for one
+  // small request per interval.
+  std::optional<std::chrono::milliseconds> longest_wait{std::chrono::seconds(2)};
   // Between two attempts while the server cannot be reached.
   std::chrono::milliseconds retry_wait{2000};
 };
