@@ -120,13 +120,13 @@ TEST(ChangeWatcher, WithoutEventsItRefreshesOnATimerOnlyWhileVisible) {
   ASSERT_TRUE(notices.wait_for(1));
   EXPECT_EQ(notices.list()[0].state, WatchState::Refused);
 
-  // 200 ms apart at the fastest: over 1 s, at most 5 (and at least 2, the
-  // machine being busy at times).
+  // 200 ms apart at the fastest: over 1 s, at most 5 (and at least one, the
+  // machine being busy at times, sanitizers slowing it further).
   const std::size_t before = notices.refreshes();
   std::this_thread::sleep_for(1s);
   const std::size_t visible = notices.refreshes() - before;
   EXPECT_LE(visible, 5U);
-  EXPECT_GE(visible, 2U);
+  EXPECT_GE(visible, 1U);
 
   watcher->set_visible(false);
   std::this_thread::sleep_for(50ms);

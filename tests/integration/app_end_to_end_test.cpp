@@ -156,7 +156,13 @@ TEST_F(Application, OnePressOfTheFeederBringsEveryPage) {
   };
   // Earlier scans in this process may have fed pages: one press empties the
   // feeder, which is then full again.
+  // The first press's pages were never saved: the document starts anew only
+  // after a confirmed discard.
   press_and_wait();
+  app::dispatch(root_->state_for_tests(), app::msg::OpenScan{});
+  app::dispatch(root_->state_for_tests(), app::msg::AskDiscardScannedDocument{});
+  app::dispatch(root_->state_for_tests(), app::msg::DiscardScannedDocument{});
+  ASSERT_TRUE(root_->state().scanned_pages.empty());
   app::dispatch(root_->state_for_tests(), app::msg::OpenScan{});
   press_and_wait();
   const auto& pages = root_->state().scanned_pages;

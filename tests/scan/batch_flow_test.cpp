@@ -113,7 +113,7 @@ TEST(FeederBatch, NoPageAtAllIsTheUsualScanFailure) {
   EXPECT_TRUE(f.has_control("orvane.scan.start")) << "back on the settings face";
 }
 
-TEST(FeederBatch, ANewDocumentDropsTheBatchUnderWay) {
+TEST(FeederBatch, ReopeningTheScanViewDropsTheBatchButKeepsItsPages) {
   Fixture f;
   f.service->batch_pages = pages_of_widths({40, 41, 42});
   f.service->hold_after_pages = 1;
@@ -123,12 +123,14 @@ TEST(FeederBatch, ANewDocumentDropsTheBatchUnderWay) {
   ASSERT_TRUE(f.pump_until([&] { return f.state().scanned_pages.size() == 1; }));
   f.dispatch(app::msg::OpenScan{});
   f.service->release();
-  // The old batch stops after its page in flight and nothing of it arrives.
+  // The old batch stops after its page in flight and nothing more of it
+  // arrives; the page already scanned was never saved, so it stays.
   const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   f.pump_until([&] { return std::chrono::steady_clock::now() > settle; });
-  EXPECT_TRUE(f.state().scanned_pages.empty());
+  EXPECT_EQ(f.state().scanned_pages.size(), 1u);
   EXPECT_FALSE(f.state().scan_in_progress);
-  EXPECT_TRUE(f.shows("No pages captured yet"));
+  EXPECT_TRUE(f.has_control("orvane.scan.start")) << "on the settings face";
+  EXPECT_TRUE(f.has_control("orvane.scan.discard"));
 }
 
 }  // namespace
