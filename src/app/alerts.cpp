@@ -21,10 +21,10 @@ DesktopAlert word(const devices::Alert& alert, const Snapshot& snapshot) {
   const std::string to_printer = "printer:" + alert.queue;
   switch (alert.kind) {
     case devices::AlertKind::DocumentFinished:
-      return {alert.key, "Document printed",
-              job_title_in(snapshot, alert.job_id.value_or("")) + " was printed on " + printer +
-                  ".",
-              "history"};
+      return {
+          alert.key, "Document printed",
+          job_title_in(snapshot, alert.job_id.value_or("")) + " was printed on " + printer + ".",
+          "history"};
     case devices::AlertKind::DocumentFailed:
       return {alert.key, "Document did not print",
               job_title_in(snapshot, alert.job_id.value_or("")) + " stopped on " + printer +
@@ -44,8 +44,8 @@ DesktopAlert word(const devices::Alert& alert, const Snapshot& snapshot) {
       return {alert.key, printer + " is running low",
               "A supply is running low; printing can usually continue for now.", to_printer};
     case devices::AlertKind::SupplyEmpty:
-      return {alert.key, printer + " is out of a supply",
-              "Replace the empty supply to continue.", to_printer};
+      return {alert.key, printer + " is out of a supply", "Replace the empty supply to continue.",
+              to_printer};
   }
   return {alert.key, printer, "", to_printer};
 }
@@ -54,9 +54,9 @@ DesktopAlert word(const devices::Alert& alert, const Snapshot& snapshot) {
 
 void collect_alerts(State& state) {
   if (!state.snapshot || !state.snapshot->printers.ok() || !state.snapshot->jobs.ok()) return;
-  const auto alerts = state.alert_ledger.update(state.snapshot->printers.value(),
-                                                state.snapshot->jobs.value(),
-                                                devices::AlertLedger::Clock::now());
+  const auto alerts =
+      state.alert_ledger.update(state.snapshot->printers.value(), state.snapshot->jobs.value(),
+                                devices::AlertLedger::Clock::now());
   for (const auto& alert : alerts) state.desktop_alerts.push_back(word(alert, *state.snapshot));
   if (state.alert_sink && !state.desktop_alerts.empty()) {
     state.alert_sink(std::exchange(state.desktop_alerts, {}));

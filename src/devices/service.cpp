@@ -1,8 +1,8 @@
 #include "devices/service.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <set>
+#include <utility>
 
 namespace devices {
 

@@ -32,7 +32,8 @@ TEST(LiveUpdate, TheQueueIsRebuiltInPlaceWithItsNoticeAndNoLoadingView) {
   Fixture f;
   f.start_with_snapshot();
   app::dispatch(f.state(), msg::OpenQueue{});
-  f.state().notice = app::Notice{"Printer paused", "Documents will wait until you resume it.", true};
+  f.state().notice =
+      app::Notice{"Printer paused", "Documents will wait until you resume it.", true};
   app::dispatch(f.state(), msg::OpenQueue{});
   ASSERT_EQ(view_name(f.content()), "queue");
   ASSERT_FALSE(apptest::has_text(f.content(), "From elsewhere"));
@@ -57,9 +58,8 @@ TEST(LiveUpdate, ABurstOfChangesMakesAtMostTwoRefreshes) {
   const std::size_t before = f.service->calls().size();
   for (int i = 0; i < 5; ++i) app::dispatch(f.state(), msg::ServiceChanged{changed()});
   f.service->release();
-  ASSERT_TRUE(f.pump_until([&] {
-    return !f.state().quiet_refresh_running && !f.state().quiet_refresh_again;
-  }));
+  ASSERT_TRUE(f.pump_until(
+      [&] { return !f.state().quiet_refresh_running && !f.state().quiet_refresh_again; }));
   // One refresh under way, one more for what came during it: 2 x 3 lists.
   EXPECT_EQ(f.service->calls().size() - before, 6U);
 }
