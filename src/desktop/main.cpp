@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   auto* live = options.scenario ? nullptr : dynamic_cast<app::Orvane*>(&window.root());
   if (live) {
     live->start_watching();
-    live->set_alert_sink([&notifier](std::vector<app::DesktopAlert> alerts) {
+    live->set_alert_sink([&notifier](const std::vector<app::DesktopAlert>& alerts) {
       for (const auto& alert : alerts) {
         notifier.notify(QString::fromStdString(alert.key), QString::fromStdString(alert.summary),
                         QString::fromStdString(alert.body), QString::fromStdString(alert.target));
