@@ -36,6 +36,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using orvane_test::fixture;
 
+// How long the idle figure watches; the quick run of every benchmark
+// (--benchmark_min_time) shortens it and the rest to one pass of each path.
+std::chrono::seconds idle_for{60};
+
 double thread_cpu_ms() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -159,7 +163,7 @@ std::optional<Figures> measure(const std::string& label,
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double cupsd_before = process_cpu_ms(cupsd);
     const std::size_t requests_before = logged_requests();
-    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::this_thread::sleep_for(idle_for);
     figures.idle_requests = logged_requests() - requests_before;
     figures.idle_cupsd_cpu_ms = process_cpu_ms(cupsd) - cupsd_before;
     // Includes subscribing and the first read (under a millisecond).
@@ -225,7 +229,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string pdf = orvane_test::write_sample_pdf(fixture().dir() + "/watched.pdf", 1);
-  const int documents = argc > 1 ? std::atoi(argv[1]) : 50;
+  int documents = 50;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--benchmark_min_time", 0) == 0) {
+      quick = true;
+    } else if (arg.rfind("--", 0) != 0) {
+      documents = std::max(1, std::atoi(arg.c_str()));
+    }
+  }
+  if (quick) {
+    documents = 2;
+    idle_for = std::chrono::seconds(2);
+  }
 
   struct Setting {
     const char* label;
@@ -241,6 +258,7 @@ int main(int argc, char** argv) {
       "cupsd CPU | requests |\n|---|---|---|---|---|---|\n");
   int status = 0;
   for (const Setting& setting : settings) {
+    if (quick && !setting.longest_wait) continue;  // a minute a document
     // At the server's 60 s hint, 50 documents take most of an hour; 4 tell
     // the story.
     const int count = setting.longest_wait ? documents : std::min(documents, 4);
