@@ -38,7 +38,13 @@ void discover(State& state) {
                          });
 }
 
-void operation_finished(State& state, Notice notice) {
+void operation_finished(State& state, Notice notice, const std::optional<std::string>& printed) {
+  if (printed) {
+    // The user sent it and expects it on paper: only a failure or a hold is
+    // worth telling. A document may wait behind others for a while.
+    state.alert_ledger.caused_by_user("job:" + *printed + ":finished",
+                                      devices::AlertLedger::Clock::now(), std::chrono::hours(24));
+  }
   state.notice = std::move(notice);
   if (state.current_page_view) {
     scan::show_scan_view(state);
@@ -156,7 +162,7 @@ void handle(State& state, msg::AskCancelJob& message) {
 void handle(State& state, msg::CancelJob& message) { cancel_job(state, std::move(message.job_id)); }
 void handle(State& state, msg::RetryJob& message) { retry_job(state, std::move(message.job_id)); }
 void handle(State& state, msg::OperationFinished& message) {
-  operation_finished(state, std::move(message.notice));
+  operation_finished(state, std::move(message.notice), message.printed_job);
 }
 
 // The view on screen built again from the new snapshot, if it is built from

@@ -75,8 +75,10 @@ class PrintScanService {
   virtual platform::Status set_enabled(const std::string& queue, bool enabled) = 0;
   virtual platform::Status cancel_job(const std::string& job_id) = 0;
   virtual platform::Status retry_job(const std::string& job_id) = 0;
-  virtual platform::Status print_document(const std::string& queue, const std::string& path,
-                                          std::uint16_t copies, bool two_sided) = 0;
+  // The id of the job made for the document ("Office_laser-7").
+  virtual platform::Result<std::string> print_document(const std::string& queue,
+                                                       const std::string& path,
+                                                       std::uint16_t copies, bool two_sided) = 0;
 
   // The scanned page as an encoded image file (PNG for the real service).
   virtual platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) = 0;

@@ -65,7 +65,7 @@ void submit_print(app::State& state) {
   };
   app::Notice not_sent{texts.failure_title, texts.failure_detail, false};
   const bool started =
-      app::start_operation_worker(state, "qiro-print-document", std::move(texts),
+      app::start_printing_worker(state, "qiro-print-document", std::move(texts),
                                   [queue = std::move(*queue), path = std::move(*path), copies,
                                    two_sided](devices::PrintScanService& service) {
                                     return service.print_document(queue, path, copies, two_sided);

@@ -105,6 +105,9 @@ struct RetryJob {
 struct OperationFinished {
   static constexpr std::string_view kind_name = "OperationFinished";
   Notice notice;
+  // The job made for a document sent from the window: its printing is what
+  // the user expects, not news to be told outside the window.
+  std::optional<std::string> printed_job{};
   friend bool operator==(const OperationFinished&, const OperationFinished&) = default;
 };
 struct PrintDocument {

@@ -1,5 +1,6 @@
 #include "state/state.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "platform/worker.hpp"
@@ -58,19 +59,53 @@ void start_quiet_refresh(State& state) {
   state.quiet_refresh_again = false;
 }
 
-bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
-                            std::function<platform::Status(devices::PrintScanService&)> call) {
+namespace {
+
+// The call's outcome: failed, or succeeded with the job it made, if any.
+using OperationCall =
+    std::function<platform::Result<std::optional<std::string>>(devices::PrintScanService&)>;
+
+bool spawn_operation(const State& state, const std::string& thread_name, NoticeTexts texts,
+                     OperationCall call) {
   return platform::spawn_worker(
       thread_name, [sender = state.message_sender, service = state.services.service,
                     texts = std::move(texts), call = std::move(call)]() mutable {
-        const bool succeeded = call(*service).ok();
+        auto outcome = call(*service);
         call = nullptr;
-        Notice notice =
-            succeeded
-                ? Notice{std::move(texts.success_title), std::move(texts.success_detail), true}
-                : Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false};
-        sender.send(msg::OperationFinished{std::move(notice)});
+        if (!outcome.ok()) {
+          sender.send(msg::OperationFinished{
+              Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false}});
+          return;
+        }
+        sender.send(msg::OperationFinished{
+            Notice{std::move(texts.success_title), std::move(texts.success_detail), true},
+            std::move(outcome.value())});
       });
+}
+
+}  // namespace
+
+bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
+                            std::function<platform::Status(devices::PrintScanService&)> call) {
+  return spawn_operation(state, thread_name, std::move(texts),
+                         [call = std::move(call)](devices::PrintScanService& service)
+                             -> platform::Result<std::optional<std::string>> {
+                           auto done = call(service);
+                           if (!done.ok()) return platform::err(done.error());
+                           return std::optional<std::string>();
+                         });
+}
+
+bool start_printing_worker(
+    const State& state, const std::string& thread_name, NoticeTexts texts,
+    std::function<platform::Result<std::string>(devices::PrintScanService&)> call) {
+  return spawn_operation(state, thread_name, std::move(texts),
+                         [call = std::move(call)](devices::PrintScanService& service)
+                             -> platform::Result<std::optional<std::string>> {
+                           auto job = call(service);
+                           if (!job.ok()) return platform::err(job.error());
+                           return std::optional<std::string>(std::move(job.value()));
+                         });
 }
 
 }  // namespace app

@@ -164,5 +164,10 @@ struct NoticeTexts {
 // False when the worker could not be started; nothing runs then.
 bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
                             std::function<platform::Status(devices::PrintScanService&)> call);
+// The same for a call that sends a document to a printer: the id of the job
+// it made comes back with the notice (msg::OperationFinished::printed_job).
+bool start_printing_worker(
+    const State& state, const std::string& thread_name, NoticeTexts texts,
+    std::function<platform::Result<std::string>(devices::PrintScanService&)> call);
 
 }  // namespace app

@@ -134,6 +134,41 @@ TEST(LiveUpdate, AlertsAreTakenOnceAndNotForWhatTheUserDid) {
   EXPECT_TRUE(f.root->take_desktop_alerts().empty());
 }
 
+// A document sent from the window: the user expects it on paper, so its
+// printing is not told outside the window; its failure still is.
+TEST(LiveUpdate, ADocumentPrintedFromTheWindowIsToldOnlyWhenItFails) {
+  Fixture f;
+  f.start_with_snapshot();
+  const auto print_from_window = [&] {
+    f.state().selected_document = "/home/ana/Report.pdf";
+    f.state().selected_printer = "Studio_printer";
+    f.state().notice.reset();
+    app::dispatch(f.state(), msg::SubmitPrint{});
+    ASSERT_TRUE(f.pump_until([&] {
+      return f.state().notice.has_value() && !f.state().refresh_receiver.has_value();
+    }));
+    ASSERT_TRUE(f.state().notice->succeeded);
+  };
+  print_from_window();  // the in-memory service makes Studio_printer-100
+  // It finished, and so did one sent from elsewhere.
+  f.service->jobs_list.push_back(apptest::job("Studio_printer-100", JobState::Completed));
+  auto elsewhere = apptest::job("Studio_printer-43", JobState::Completed);
+  elsewhere.title = "From elsewhere";
+  f.service->jobs_list.push_back(elsewhere);
+  change_and_wait(f);
+  auto alerts = f.root->take_desktop_alerts();
+  ASSERT_EQ(alerts.size(), 1U);
+  EXPECT_EQ(alerts[0].key, "job:Studio_printer-43:finished");
+
+  print_from_window();  // Studio_printer-101
+  f.service->jobs_list.push_back(apptest::job("Studio_printer-101", JobState::Aborted));
+  change_and_wait(f);
+  alerts = f.root->take_desktop_alerts();
+  ASSERT_EQ(alerts.size(), 1U);
+  EXPECT_EQ(alerts[0].summary, "Document did not print");
+  EXPECT_EQ(alerts[0].key, "job:Studio_printer-101:failed");
+}
+
 TEST(LiveUpdate, ANotificationOpensTheViewItNames) {
   Fixture f;
   f.start_with_snapshot();

@@ -39,11 +39,19 @@ class Notices {
   }
   std::size_t refreshes() {
     std::lock_guard lock(mutex_);
+    return count_refreshes();
+  }
+  bool wait_for_refreshes(std::size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, limit, [&] { return count_refreshes() >= count; });
+  }
+
+ private:
+  std::size_t count_refreshes() const {
     return static_cast<std::size_t>(std::count_if(
         list_.begin(), list_.end(), [](const ChangeNotice& notice) { return notice.refresh; }));
   }
 
- private:
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<ChangeNotice> list_;
@@ -120,13 +128,14 @@ TEST(ChangeWatcher, WithoutEventsItRefreshesOnATimerOnlyWhileVisible) {
   ASSERT_TRUE(notices.wait_for(1));
   EXPECT_EQ(notices.list()[0].state, WatchState::Refused);
 
-  // 200 ms apart at the fastest: over 1 s, at most 5 (and at least one, the
-  // machine being busy at times, sanitizers slowing it further).
+  // 200 ms apart at the fastest: over 1 s, at most 5. And they keep coming:
+  // at least two, waited for as long as a busy machine (or a sanitizer)
+  // needs to deliver them.
   const std::size_t before = notices.refreshes();
   std::this_thread::sleep_for(1s);
-  const std::size_t visible = notices.refreshes() - before;
-  EXPECT_LE(visible, 5U);
-  EXPECT_GE(visible, 1U);
+  EXPECT_LE(notices.refreshes() - before, 5U);
+  EXPECT_TRUE(notices.wait_for_refreshes(before + 2, 10s))
+      << notices.refreshes() - before << " timed refreshes";
 
   watcher->set_visible(false);
   std::this_thread::sleep_for(50ms);

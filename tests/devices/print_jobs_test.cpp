@@ -27,7 +27,8 @@ TEST_F(PrintJobs, ThePrinterReceivesCopiesAndSides) {
                              PrintCase{1, false, "one-sided"}, PrintCase{99, false, "one-sided"}}) {
     SCOPED_TRACE(std::to_string(c.copies) + " copies, " + c.sides);
     const std::size_t before = fixture().received_by_studio_printer().size();
-    ASSERT_TRUE(service_->print_document("Studio_printer", pdf, c.copies, c.two_sided).ok());
+    const auto submitted = service_->print_document("Studio_printer", pdf, c.copies, c.two_sided);
+    ASSERT_TRUE(submitted.ok()) << submitted.error();
     std::string received;
     ASSERT_TRUE(eventually([&] {
       received = fixture().received_by_studio_printer().substr(before);
@@ -43,8 +44,10 @@ TEST_F(PrintJobs, ThePrinterReceivesCopiesAndSides) {
     EXPECT_NE(received.find("IPP_SIDES=" + c.sides + "\n"), std::string::npos) << received;
     EXPECT_NE(received.find("IPP_DOCUMENT_FORMAT_SUPPLIED=application/pdf"), std::string::npos);
 
+    // The id handed back on submission is the job the queue lists.
     const std::string id = newest_job_on("Studio_printer");
     ASSERT_FALSE(id.empty());
+    EXPECT_EQ(submitted.value(), id);
     std::optional<devices::PrintJob> job;
     ASSERT_TRUE(eventually([&] {
       job = job_with_id(id);

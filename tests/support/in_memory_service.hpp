@@ -111,11 +111,16 @@ class InMemoryService final : public devices::PrintScanService {
   platform::Status retry_job(const std::string& id) override {
     return status(enter("retry_job " + id, "retry_job"));
   }
-  platform::Status print_document(const std::string& queue, const std::string& path,
-                                  std::uint16_t copies, bool two_sided) override {
-    return status(enter("print_document " + queue + " " + path + " " + std::to_string(copies) +
-                            (two_sided ? " two-sided" : " one-sided"),
-                        "print_document"));
+  // The job made for a document: "<queue>-<n>", counting from 100.
+  platform::Result<std::string> print_document(const std::string& queue, const std::string& path,
+                                               std::uint16_t copies, bool two_sided) override {
+    if (auto e = enter("print_document " + queue + " " + path + " " + std::to_string(copies) +
+                           (two_sided ? " two-sided" : " one-sided"),
+                       "print_document")) {
+      return platform::err(*e);
+    }
+    std::lock_guard lock(mutex_);
+    return queue + "-" + std::to_string(++printed_);
   }
   platform::Result<devices::Bytes> scan_page(const std::string& scanner_id,
                                              devices::ScanOptions options) override {
@@ -249,6 +254,7 @@ class InMemoryService final : public devices::PrintScanService {
   std::map<std::string, std::string> failures_;
   std::vector<std::string> calls_;
   bool held_ = false;
+  int printed_ = 99;
   std::condition_variable updates_changed_;
   std::vector<devices::WatchUpdate> updates_;
   int open_watches_ = 0;

@@ -150,9 +150,11 @@ platform::Status CupsClient::retry_job(const std::string& id) const {
   return restarted;
 }
 
-platform::Status CupsClient::print_document(const std::string& queue, const std::string& path,
-                                            std::uint16_t copies, bool two_sided) const {
-  if (auto valid = check_queue_name(queue); !valid) return valid;
+platform::Result<std::string> CupsClient::print_document(const std::string& queue,
+                                                         const std::string& path,
+                                                         std::uint16_t copies,
+                                                         bool two_sided) const {
+  if (auto valid = check_queue_name(queue); !valid) return platform::err(valid.error());
   if (copies < 1 || copies > 99) {
     return platform::err("Copies must be between 1 and 99, not " + std::to_string(copies));
   }
@@ -172,7 +174,7 @@ platform::Status CupsClient::print_document(const std::string& queue, const std:
                                  base_name(path).c_str(), count, options);
   cupsFreeOptions(count, options);
   if (job <= 0) return platform::err(last_error_text());
-  return platform::ok_status();
+  return job_id(queue, job);
 }
 
 platform::Status CupsClient::add_driverless(const std::string& uri, const std::string& name) const {

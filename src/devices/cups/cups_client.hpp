@@ -37,8 +37,9 @@ class CupsClient {
   platform::Status cancel_job(const std::string& job_id) const;
   // Runs a finished, canceled or stopped job again, or releases a held one.
   platform::Status retry_job(const std::string& job_id) const;
-  platform::Status print_document(const std::string& queue, const std::string& path,
-                                  std::uint16_t copies, bool two_sided) const;
+  // The id of the job made for it.
+  platform::Result<std::string> print_document(const std::string& queue, const std::string& path,
+                                               std::uint16_t copies, bool two_sided) const;
   // Creates a queue for a driverless printer after asking the printer itself;
   // the queue is named after `name` (see queue_name_for).
   platform::Status add_driverless(const std::string& uri, const std::string& name) const;

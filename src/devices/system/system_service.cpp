@@ -45,8 +45,9 @@ platform::Status SystemService::retry_job(const std::string& job_id) {
   return printing_.retry_job(job_id);
 }
 
-platform::Status SystemService::print_document(const std::string& queue, const std::string& path,
-                                               std::uint16_t copies, bool two_sided) {
+platform::Result<std::string> SystemService::print_document(const std::string& queue,
+                                                            const std::string& path,
+                                                            std::uint16_t copies, bool two_sided) {
   return printing_.print_document(queue, path, copies, two_sided);
 }
 

@@ -35,8 +35,8 @@ class SystemService final : public PrintScanService {
   platform::Status set_enabled(const std::string& queue, bool enabled) override;
   platform::Status cancel_job(const std::string& job_id) override;
   platform::Status retry_job(const std::string& job_id) override;
-  platform::Status print_document(const std::string& queue, const std::string& path,
-                                  std::uint16_t copies, bool two_sided) override;
+  platform::Result<std::string> print_document(const std::string& queue, const std::string& path,
+                                               std::uint16_t copies, bool two_sided) override;
 
   platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) override;
   ScanBatchOutcome scan_batch(const std::string& scanner_id, ScanOptions options,
