@@ -66,10 +66,10 @@ void submit_print(app::State& state) {
   app::Notice not_sent{texts.failure_title, texts.failure_detail, false};
   const bool started =
       app::start_printing_worker(state, "qiro-print-document", std::move(texts),
-                                  [queue = std::move(*queue), path = std::move(*path), copies,
-                                   two_sided](devices::PrintScanService& service) {
-                                    return service.print_document(queue, path, copies, two_sided);
-                                  });
+                                 [queue = std::move(*queue), path = std::move(*path), copies,
+                                  two_sided](devices::PrintScanService& service) {
+                                   return service.print_document(queue, path, copies, two_sided);
+                                 });
   if (!started) {
     // The selection is already gone, so "Print" in the view on screen would
     // do nothing: say that the document was not sent, where printing can

@@ -144,9 +144,8 @@ TEST(LiveUpdate, ADocumentPrintedFromTheWindowIsToldOnlyWhenItFails) {
     f.state().selected_printer = "Studio_printer";
     f.state().notice.reset();
     app::dispatch(f.state(), msg::SubmitPrint{});
-    ASSERT_TRUE(f.pump_until([&] {
-      return f.state().notice.has_value() && !f.state().refresh_receiver.has_value();
-    }));
+    ASSERT_TRUE(f.pump_until(
+        [&] { return f.state().notice.has_value() && !f.state().refresh_receiver.has_value(); }));
     ASSERT_TRUE(f.state().notice->succeeded);
   };
   print_from_window();  // the in-memory service makes Studio_printer-100

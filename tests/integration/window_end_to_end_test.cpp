@@ -12,9 +12,14 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -158,6 +163,40 @@ class Window : public ServiceTest {
     return false;
   }
 
+  static bool shows_part(const std::string& part) {
+    std::vector<std::string> texts;
+    collect_texts(tree(), texts);
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& shown) {
+      return shown.find(part) != std::string::npos;
+    });
+  }
+
+  // Of the card with this title: its state and the buttons it offers.
+  static std::vector<std::string> card_texts(const std::string& title) {
+    std::vector<std::string> found;
+    const std::function<bool(const json&)> visit = [&](const json& node) {
+      if (node.is_object() && node.value("title", json()) == title) {
+        std::vector<std::string> texts;
+        collect_texts(node, texts);
+        for (const auto& text : texts) {
+          if (text == "Waiting" || text == "Canceled" || text == "In progress" ||
+              text == "Cancel" || text == "Try again") {
+            found.push_back(text);
+          }
+        }
+        return true;
+      }
+      if (node.is_object() || node.is_array()) {
+        for (const auto& [key, value] : node.items()) {
+          if (visit(value)) return true;
+        }
+      }
+      return false;
+    };
+    visit(tree());
+    return found;
+  }
+
   // Views told apart by what only they show.
   static bool shows_dashboard() { return shows("Print a document") && shows("Refresh"); }
   static bool shows_scan_settings() { return shows("Scan page"); }
@@ -248,6 +287,122 @@ TEST_F(Window, APausedPrinterOffersResumeInItsResource) {
   EXPECT_TRUE(eventually_true([] { return shows("Resume printer"); }));
   ASSERT_EQ(operate(1, std::string("resume") + '\0' + "Office_laser"), "handled");
   EXPECT_TRUE(eventually_true([] { return toggle_label("Office_laser") == "Pause printer"; }));
+}
+
+// "request id is Office_laser-3 (1 file(s))" -> "Office_laser-3".
+std::string submitted_job(const std::string& lp_output) {
+  const std::string marker = "request id is ";
+  const auto start = lp_output.find(marker);
+  if (start == std::string::npos) return {};
+  const auto end = lp_output.find(' ', start + marker.size());
+  return lp_output.substr(start + marker.size(), end - start - marker.size());
+}
+
+// The desktop's notification server, played by the recording one from
+// tests/desktop on the window's session bus.
+class NotificationRecorder {
+ public:
+  NotificationRecorder() : pid_(start_process({NOTIFICATION_SERVER})) {}
+  ~NotificationRecorder() { stop_process(pid_); }
+  NotificationRecorder(const NotificationRecorder&) = delete;
+  NotificationRecorder& operator=(const NotificationRecorder&) = delete;
+
+  bool ready() const {
+    return pid_ > 0 && eventually_true([] {
+             auto bus = QDBusConnection::sessionBus();
+             return bus.interface()->isServiceRegistered("org.freedesktop.Notifications").value();
+           });
+  }
+  // How many Notify calls carried this body.
+  int count_with_body(const QString& body) const {
+    auto call =
+        QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/orvane/test/Recorder",
+                                       "org.orvane.test.NotificationRecorder", "Calls");
+    const auto reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    const auto calls =
+        QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).array();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const QJsonValue& c) {
+      return c.toObject().value("body").toString() == body;
+    }));
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Staying current without "Refresh": what other programs and the printers do
+// reaches the window by itself.
+TEST_F(Window, DocumentsSentAndCancelledElsewhereShowByThemselves) {
+  ASSERT_TRUE(window_with_dashboard());
+  ASSERT_EQ(operate(2, "queue"), "handled");
+  ASSERT_TRUE(eventually_true([] { return shows("Print queue"); }));
+  // Held, so it stays in the queue until cancelled.
+  const std::string id = submitted_job(
+      run_command("lp -d Office_laser -H indefinite -t 'Sent from elsewhere' /etc/hostname"));
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(eventually_true([] { return shows_part("Sent from elsewhere"); }))
+      << "the document never showed in the queue";
+  EXPECT_EQ(card_texts("Sent from elsewhere"), (std::vector<std::string>{"Waiting", "Cancel"}));
+  run_command("cancel " + id);
+  // The queue keeps recent documents: it stays, as cancelled, with "Try again".
+  EXPECT_TRUE(eventually_true([] {
+    return card_texts("Sent from elsewhere") == std::vector<std::string>{"Canceled", "Try again"};
+  })) << "the cancelled document still shows as waiting";
+  EXPECT_TRUE(shows("Print queue"));
+}
+
+TEST_F(Window, APrinterOutOfPaperShowsTheAdviceAndIsToldOnce) {
+  NotificationRecorder notifications;
+  ASSERT_TRUE(notifications.ready());
+  ASSERT_TRUE(window_with_dashboard());
+  ASSERT_EQ(operate(2, "diagnostics"), "handled");
+  ASSERT_TRUE(eventually_true([] { return shows("Device help"); }));
+  ASSERT_FALSE(shows("Add paper to continue."));
+
+  // The supplies printer reports what this file says with its next document.
+  const std::string state_file = fixture().dir() + "/studio-printer-state";
+  std::ofstream(state_file) << "STATE: +media-empty\n";
+  ASSERT_FALSE(submitted_job(run_command("lp -d Studio_printer /etc/hostname")).empty());
+  EXPECT_TRUE(eventually_true([] { return shows("Add paper to continue."); }))
+      << "the paper advice never showed";
+  EXPECT_TRUE(eventually_true(
+      [&] { return notifications.count_with_body("Add paper to continue.") == 1; }));
+
+  // Later changes refresh the window again (a document printed elsewhere is
+  // told); the empty tray is not told a second time.
+  ASSERT_FALSE(
+      submitted_job(run_command("lp -d Hallway_printer -t 'Later one' /etc/hostname")).empty());
+  EXPECT_TRUE(eventually_true([&] {
+    return notifications.count_with_body("Later one was printed on Hallway printer.") == 1;
+  }));
+  EXPECT_EQ(notifications.count_with_body("Add paper to continue."), 1);
+
+  // Paper back in, for the tests after this one: the printer forgets the
+  // condition only when it starts again, and the queue with its next document.
+  std::filesystem::remove(state_file);
+  ASSERT_TRUE(fixture().script("stop-printer", "ipp1"));
+  ASSERT_TRUE(fixture().script("start-printer", "ipp1"));
+  run_command("lp -d Studio_printer /etc/hostname");
+  EXPECT_TRUE(eventually_true([] { return !shows("Add paper to continue."); }));
+}
+
+TEST_F(Window, AKilledSchedulerShowsTheFailureThenTheWindowRecoversByItself) {
+  ASSERT_TRUE(window_with_dashboard());
+  ASSERT_TRUE(fixture().script("stop-cupsd"));
+  EXPECT_TRUE(eventually_true([] { return shows_part("couldn't be checked"); }))
+      << "no failure card";
+  ASSERT_TRUE(fixture().script("start-cupsd"));
+  EXPECT_TRUE(eventually_true([] {
+    return !shows_part("couldn't be checked") && shows("Studio printer");
+  })) << "the window did not recover";
+
+  // Subscribed again: a new document from elsewhere still shows by itself.
+  ASSERT_EQ(operate(2, "queue"), "handled");
+  const std::string id = submitted_job(
+      run_command("lp -d Office_laser -H indefinite -t 'After the restart' /etc/hostname"));
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(eventually_true([] { return shows_part("After the restart"); }));
+  run_command("cancel " + id);
 }
 
 }  // namespace
