@@ -27,7 +27,7 @@ void open_queue(State& state) {
   set_snapshot_content(state,
                        views::queue_view(*state.snapshot, state.cancel_candidate, state.notice,
                                          state.message_sender),
-                       ShownView{SnapshotView::Queue, {}});
+                       ScreenView::Queue);
 }
 
 void discover(State& state) {
@@ -127,13 +127,13 @@ void handle(State& state, msg::OpenQueue& /*message*/) { open_queue(state); }
 void handle(State& state, msg::OpenHistory& /*message*/) {
   if (state.snapshot) {
     set_snapshot_content(state, views::history_view(*state.snapshot, state.message_sender),
-                         ShownView{SnapshotView::History, {}});
+                         ScreenView::History);
   }
 }
 void handle(State& state, msg::OpenDiagnostics& /*message*/) {
   if (state.snapshot) {
     set_snapshot_content(state, views::diagnostics_view(*state.snapshot, state.message_sender),
-                         ShownView{SnapshotView::Diagnostics, {}});
+                         ScreenView::Diagnostics);
   }
 }
 void handle(State& state, msg::DiscoverPrinters& /*message*/) { discover(state); }
@@ -146,7 +146,7 @@ void handle(State& state, msg::AddPrinter& message) {
 void handle(State& state, msg::OpenPrinter& message) {
   if (const auto* printer = find_printer(state, message.queue)) {
     set_snapshot_content(state, views::printer_controls_view(*printer, state.message_sender),
-                         ShownView{SnapshotView::PrinterControls, message.queue});
+                         ScreenView::PrinterControls, message.queue);
   }
 }
 void handle(State& state, msg::SetDefaultPrinter& message) {
@@ -169,31 +169,35 @@ void handle(State& state, msg::OperationFinished& message) {
 // one; the notice, the cancel question and everything outside the snapshot
 // stay as they are.
 void rebuild_shown_view(State& state) {
-  if (!state.shown || !state.snapshot) return;
-  const ShownView shown = *state.shown;
-  switch (shown.view) {
-    case SnapshotView::Dashboard:
+  if (!state.snapshot) return;
+  switch (state.shown_view) {
+    case ScreenView::Dashboard:
       views::show_dashboard(state);
       break;
-    case SnapshotView::Queue:
+    case ScreenView::Queue:
       open_queue(state);
       break;
-    case SnapshotView::History:
+    case ScreenView::History:
       set_snapshot_content(state, views::history_view(*state.snapshot, state.message_sender),
-                           shown);
+                           ScreenView::History);
       break;
-    case SnapshotView::Diagnostics:
+    case ScreenView::Diagnostics:
       set_snapshot_content(state, views::diagnostics_view(*state.snapshot, state.message_sender),
-                           shown);
+                           ScreenView::Diagnostics);
       break;
-    case SnapshotView::PrinterControls:
-      if (const auto* printer = find_printer(state, shown.queue)) {
+    case ScreenView::PrinterControls:
+      if (const auto* printer = find_printer(state, state.shown_printer)) {
         set_snapshot_content(state, views::printer_controls_view(*printer, state.message_sender),
-                             shown);
+                             ScreenView::PrinterControls, printer->name);
       } else if (state.snapshot->printers.ok()) {
         // The printer is gone.
         views::show_dashboard(state);
       }
+      break;
+    case ScreenView::Other:
+    case ScreenView::Print:
+    case ScreenView::Scan:
+      // Not built from the snapshot: left as it is.
       break;
   }
 }

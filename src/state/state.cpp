@@ -10,13 +10,15 @@ namespace app {
 void set_scan_content(State& state, ui::WidgetPtr view) {
   state.content = std::move(view);
   state.shown_view = ScreenView::Other;
+  state.shown_printer.clear();
   state.content_replaced = true;
-  state.shown.reset();
 }
 
-void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown) {
+void set_snapshot_content(State& state, ui::WidgetPtr view, ScreenView shown,
+                          std::string printer) {
   set_content(state, std::move(view));
-  state.shown = std::move(shown);
+  state.shown_view = shown;
+  state.shown_printer = std::move(printer);
 }
 
 void set_content(State& state, ui::WidgetPtr view) {

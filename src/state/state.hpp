@@ -42,15 +42,6 @@ using PreviewState = std::variant<PreviewLoading, PreviewReady, PreviewUnavailab
 
 enum class SaveKind { Page, Document };
 
-// The snapshot-based view on screen, so a refresh the user did not ask for
-// can build the same view again with the new lists.
-enum class SnapshotView : std::uint8_t { Dashboard, Queue, History, Diagnostics, PrinterControls };
-struct ShownView {
-  SnapshotView view = SnapshotView::Dashboard;
-  std::string queue;  // PrinterControls: whose
-  friend bool operator==(const ShownView&, const ShownView&) = default;
-};
-
 // A change worth a desktop notification, worded; `target` names the view
 // its default action opens ("queue", "history", "printer:NAME").
 struct DesktopAlert {
@@ -61,8 +52,19 @@ struct DesktopAlert {
   friend bool operator==(const DesktopAlert&, const DesktopAlert&) = default;
 };
 
-// Which view `content` is, so a late result rebuilds only the view on screen.
-enum class ScreenView { Other, Dashboard, Print, Scan };
+// Which view `content` is, so a late result rebuilds only the view on screen
+// and a refresh the user did not ask for builds the same view again with the
+// new lists. Dashboard to PrinterControls are built from the snapshot.
+enum class ScreenView : std::uint8_t {
+  Other,
+  Dashboard,
+  Queue,
+  History,
+  Diagnostics,
+  PrinterControls,
+  Print,
+  Scan,
+};
 
 // What the state reaches outside itself: the device service, the preview
 // service and the host's picker and clipboard. Shared with workers.
@@ -117,9 +119,6 @@ struct State {
 
   // Staying current by itself (see devices::ChangeWatcher).
   std::shared_ptr<devices::ChangeWatcher> watcher;
-  // Empty while the view on screen is not built from the snapshot (reset by
-  // set_content; set by whoever shows such a view).
-  std::optional<ShownView> shown;
   bool quiet_refresh_running = false;
   bool quiet_refresh_again = false;  // changes arrived while one was running
   devices::AlertLedger alert_ledger;
@@ -127,10 +126,10 @@ struct State {
   // else they wait in `desktop_alerts`.
   std::function<void(std::vector<DesktopAlert>)> alert_sink;
   std::vector<DesktopAlert> desktop_alerts;
-  // Which view `content` is (set_content says "other", the views that late
-  // results may rebuild say their own), so a late result rebuilds only the
-  // view on screen.
+  // Which view `content` is (set_content says "other"; the snapshot-based
+  // views, and those that late results may rebuild, say their own).
   ScreenView shown_view = ScreenView::Other;
+  std::string shown_printer;  // PrinterControls: whose
   // "Discard document" was pressed and waits for its confirmation.
   bool discard_requested = false;
 };
@@ -139,8 +138,10 @@ struct State {
 // review of a scanned page: an operation finishing later must not jump back
 // into the scan view and skip its refresh.
 void set_content(State& state, ui::WidgetPtr view);
-// The same for a snapshot-based view, remembered for quiet refreshes.
-void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown);
+// The same for a snapshot-based view, remembered for quiet refreshes
+// (`printer`: the queue a PrinterControls view shows).
+void set_snapshot_content(State& state, ui::WidgetPtr view, ScreenView shown,
+                          std::string printer = {});
 
 // Replaces the current view with the scan view, which keeps the page under
 // review.

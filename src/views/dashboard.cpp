@@ -209,8 +209,7 @@ void show_dashboard(app::State& state) {
   app::set_snapshot_content(state,
                             dashboard_view(*state.snapshot, state.notice, state.message_sender,
                                            state.scanned_pages.size()),
-                            app::ShownView{app::SnapshotView::Dashboard, {}});
-  state.shown_view = app::ScreenView::Dashboard;
+                            app::ScreenView::Dashboard);
 }
 
 }  // namespace views
