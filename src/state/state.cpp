@@ -14,8 +14,7 @@ void set_scan_content(State& state, ui::WidgetPtr view) {
   state.content_replaced = true;
 }
 
-void set_snapshot_content(State& state, ui::WidgetPtr view, ScreenView shown,
-                          std::string printer) {
+void set_snapshot_content(State& state, ui::WidgetPtr view, ScreenView shown, std::string printer) {
   set_content(state, std::move(view));
   state.shown_view = shown;
   state.shown_printer = std::move(printer);
