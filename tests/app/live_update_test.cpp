@@ -179,7 +179,8 @@ TEST(LiveUpdate, ANotificationOpensTheViewItNames) {
   };
   for (const auto& [target, view] : cases) {
     f.root->open_target(target);
-    EXPECT_TRUE(f.pump_until([&] { return view_name(f.content()) == view; })) << target;
+    const std::string expected = view;
+    EXPECT_TRUE(f.pump_until([&] { return view_name(f.content()) == expected; })) << target;
   }
 }
 
