@@ -86,8 +86,8 @@ struct Saving : scantest::Fixture {
     scan_page();
   }
   std::size_t shown_pdf_choice() {
-    const auto* group = dynamic_cast<const ui::ToggleGroup*>(
-        ui::find_control(view(), std::string(kPdfChoiceId)));
+    const auto* group =
+        dynamic_cast<const ui::ToggleGroup*>(ui::find_control(view(), std::string(kPdfChoiceId)));
     EXPECT_NE(group, nullptr);
     return group ? group->selected.get() : SIZE_MAX;
   }
