@@ -68,7 +68,9 @@ std::vector<std::string> image_list(const std::string& path) {
     std::istringstream fields(line);
     std::string page, num, type, width, height, color, comp, bpc, enc;
     fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc;
-    rows.push_back(page + " " + width + " " + height + " " + color + " " + bpc + " " + enc);
+    std::string row = page;
+    for (const std::string* field : {&width, &height, &color, &bpc, &enc}) row += " " + *field;
+    rows.push_back(std::move(row));
   }
   return rows;
 }
