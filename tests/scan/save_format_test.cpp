@@ -144,8 +144,9 @@ TEST(CompactSave, EachPageKeepsItsAppearanceResolutionAndWords) {
   const auto check = run_command("qpdf --check '" + path + ".pdf'");
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+  // The clean grey page is smaller without loss ("image" is Flate).
   EXPECT_EQ(image_list(path + ".pdf"),
-            (std::vector<std::string>{"1 900 300 rgb 8 jpeg", "2 900 300 gray 8 jpeg",
+            (std::vector<std::string>{"1 900 300 rgb 8 jpeg", "2 900 300 gray 8 image",
                                       "3 900 300 gray 1 ccitt"}));
   const auto found = bbox_pages(path + ".pdf");
   ASSERT_EQ(found.size(), 3u);
