@@ -27,6 +27,10 @@ struct OcrWord {
 struct OcrResult {
   std::vector<OcrWord> words;
   std::string language;
+  // The turn the preparation gave the page before the engine read it, in
+  // degrees (0 when none): the boxes lie on the turned image, and a writer
+  // that places them on the image as stored turns them back.
+  double tilt_degrees = 0;
 
   friend bool operator==(const OcrResult&, const OcrResult&) = default;
 };

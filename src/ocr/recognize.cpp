@@ -18,7 +18,9 @@ platform::Result<OcrResult, OcrError> recognize(const Image& image, std::string_
     return platform::err(ocr_error(OcrError::Kind::InvalidLanguage));
   auto prepared = prepare_image(image);
   if (!prepared) return platform::err(prepared.error());
-  return recognize_prepared(prepared.value().image, language, options);
+  auto result = recognize_prepared(prepared.value().image, language, options);
+  if (result) result.value().tilt_degrees = prepared.value().tilt_degrees.value_or(0.0);
+  return result;
 }
 
 }  // namespace

@@ -225,6 +225,17 @@ EncodedPage encode_page(const CompactPage& page, const CharacterIds& ids) {
     out.image_entries = " /Type /XObject /Subtype /Image" + size + " /ColorSpace " +
                         (gray ? "/DeviceGray" : "/DeviceRGB") +
                         " /BitsPerComponent 8 /Filter /DCTDecode";
+    if (gray && image) {
+      // A clean grey page (printed text on white) often takes less room
+      // stored without loss than as JPEG; the smaller wins. Both depend only
+      // on the page, so the choice does too.
+      auto lossless = compress_zlib(gray_pixels(page.image));
+      if (!lossless.empty() && lossless.size() < image.value().size()) {
+        image = std::move(lossless);
+        out.image_entries = " /Type /XObject /Subtype /Image" + size +
+                            " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode";
+      }
+    }
   }
   if (!image) {
     out.failure = image.error();

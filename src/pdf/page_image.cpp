@@ -172,6 +172,15 @@ TIFF* open_tiff(MemoryTiff& file, const char* mode) {
 
 }  // namespace
 
+std::vector<std::uint8_t> gray_pixels(const PixelView& image) {
+  if (!complete(image)) return {};
+  std::vector<std::uint8_t> gray(std::size_t{image.width} * image.height);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    gray_row(image, y, gray.data() + std::size_t{y} * image.width);
+  }
+  return gray;
+}
+
 platform::Result<std::vector<std::uint8_t>> encode_jpeg(const PixelView& image,
                                                         const JpegSettings& settings) {
   if (!complete(image)) return platform::err("the pixel buffer does not match the image size");

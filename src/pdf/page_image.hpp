@@ -41,6 +41,10 @@ struct JpegSettings {
 platform::Result<std::vector<std::uint8_t>> encode_jpeg(const PixelView& image,
                                                         const JpegSettings& settings);
 
+// The page's luma, one byte a pixel, rows packed; empty when the buffer does
+// not match the size.
+std::vector<std::uint8_t> gray_pixels(const PixelView& image);
+
 // Pixels darker than this luma are black on a bilevel page.
 inline constexpr std::uint8_t kBilevelThreshold = 128;
 

@@ -24,18 +24,20 @@ struct PendingText {
   std::uint32_t height = 0;
 };
 
-app::RecognitionText read_text(const PendingText& page, std::string_view language_code) {
+ScanReading read_text(const PendingText& page, std::string_view language_code) {
   // The page's own RGBA buffer, borrowed for the length of the call.
   const QImage image(page.pixels->data(), static_cast<int>(page.width),
                      static_cast<int>(page.height), static_cast<qsizetype>(page.width) * 4,
                      QImage::Format_RGBA8888);
-  return describe_recognition(image, language_code);
+  return read_scan(image, language_code);
 }
 
 void recognition_worker(platform::Receiver<PendingText> pages, const app::MessageSender& sender,
                         std::string_view language_code) {
   while (std::optional<PendingText> page = pages.recv()) {
-    sender.send(app::msg::RecognitionFinished{page->encoded, read_text(*page, language_code)});
+    ScanReading reading = read_text(*page, language_code);
+    sender.send(app::msg::RecognitionFinished{page->encoded, std::move(reading.text),
+                                              std::move(reading.words)});
   }
 }
 
@@ -76,6 +78,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     ++delivered;
     app::ScannedPage page;
     page.language_name = std::string(request.language_name);
+    page.color_mode = request.options.color_mode;
+    page.resolution_dpi = request.options.resolution_dpi;
     page.encoded_image = encoded;
     page.width = rgba.width;
     page.height = rgba.height;
@@ -90,9 +94,10 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     } else {
       // Without a thread of its own the text is read here, before the next
       // page is asked for.
-      app::RecognitionText text = read_text(pending, code);
-      page.status_text = std::move(text.status_text);
-      page.recognized_text = std::move(text.recognized_text);
+      ScanReading reading = read_text(pending, code);
+      page.status_text = std::move(reading.text.status_text);
+      page.recognized_text = std::move(reading.text.recognized_text);
+      page.words = std::move(reading.words);
       request.sender.send(app::msg::ScanPageArrived{batch, page});
     }
     last_told.reset();

@@ -26,12 +26,16 @@ platform::Result<app::ScannedPage> capture_page(const ScanRequest& request,
     return platform::err(std::string("scanner returned an invalid image: ") +
                          "the image could not be converted to RGBA");
   }
-  app::RecognitionText text = describe_recognition(decoded.value(), request.language_code);
+  ScanReading reading = read_scan(decoded.value(), request.language_code);
+  app::RecognitionText& text = reading.text;
 
   app::ScannedPage page;
   page.status_text = std::move(text.status_text);
   page.language_name = std::string(request.language_name);
   page.recognized_text = std::move(text.recognized_text);
+  page.words = std::move(reading.words);
+  page.color_mode = request.options.color_mode;
+  page.resolution_dpi = request.options.resolution_dpi;
   page.encoded_image = std::move(encoded);
   page.width = rgba.width;
   page.height = rgba.height;

@@ -25,6 +25,7 @@ void store_edit(app::ScannedPage& page, RgbaImage edited, std::string status_tex
                                           sender.send(app::msg::PageEncodingFailed{token});
                                         });
   page.recognized_text.reset();
+  page.words.reset();
   page.status_text = std::move(status_text);
   page.recognition_stale = true;
   page.recognition_running = false;

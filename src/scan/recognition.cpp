@@ -12,6 +12,7 @@
 #include "scan/choices.hpp"
 #include "scan/document.hpp"
 #include "scan/page_pixels.hpp"
+#include "scan/page_words.hpp"
 #include "scan/scan.hpp"
 
 namespace scan {
@@ -37,8 +38,19 @@ app::RecognitionText describe_capture_outcome(const EngineOutcome& outcome) {
   return {ocr::join_words(words), words_status(words.size())};
 }
 
+std::shared_ptr<const app::PageWords> words_of(const EngineOutcome& outcome) {
+  if (!outcome) return nullptr;
+  return std::make_shared<const app::PageWords>(
+      app::PageWords{outcome.value().words, outcome.value().tilt_degrees});
+}
+
 app::RecognitionText describe_recognition(const QImage& image, std::string_view language_code) {
-  return describe_capture_outcome(ocr::recognize_image(image, language_code));
+  return read_scan(image, language_code).text;
+}
+
+ScanReading read_scan(const QImage& image, std::string_view language_code) {
+  const EngineOutcome outcome = ocr::recognize_image(image, language_code);
+  return {describe_capture_outcome(outcome), words_of(outcome)};
 }
 
 platform::Result<app::RecognitionText> describe_update_outcome(const EngineOutcome& outcome) {
@@ -56,11 +68,18 @@ platform::Result<app::RecognitionText> recognize_page_pixels(const platform::Sha
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              const std::string& language_name) {
+  return read_page_pixels(nullptr, pixels, width, height, language_name).outcome;
+}
+
+app::msg::RecognitionFinished read_page_pixels(const platform::SharedBytes& encoded,
+                                               const platform::SharedBytes& pixels,
+                                               std::uint32_t width, std::uint32_t height,
+                                               const std::string& language_name) {
   auto view = rgba_view(pixels, width, height);
-  if (!view) return platform::err("The scanned page pixels were incomplete.");
+  if (!view) return {encoded, platform::err("The scanned page pixels were incomplete.")};
   const ocr::PixelImage image{ocr::PixelFormat::Rgba8, width, height, view->pixels, 0};
-  return describe_update_outcome(
-      ocr::recognize_image(image, language_code_for_name(language_name)));
+  const EngineOutcome outcome = ocr::recognize_image(image, language_code_for_name(language_name));
+  return {encoded, describe_update_outcome(outcome), words_of(outcome)};
 }
 
 void recognize_page(app::State& state) {
@@ -75,8 +94,7 @@ void recognize_page(app::State& state) {
       "qiro-recognize-scanned-page",
       [sender = state.message_sender, language = page->language_name, pixels = page->pixels,
        encoded = page->encoded_image, width = page->width, height = page->height] {
-        auto outcome = recognize_page_pixels(pixels, width, height, language);
-        sender.send(app::msg::RecognitionFinished{encoded, std::move(outcome)});
+        sender.send(read_page_pixels(encoded, pixels, width, height, language));
       });
   if (!started) {
     // No result will ever come: a flag left set would hide "Update recognized
@@ -97,6 +115,7 @@ void recognition_finished(app::State& state, app::msg::RecognitionFinished& mess
   if (message.outcome) {
     page.recognized_text = std::move(message.outcome.value().recognized_text);
     page.status_text = std::move(message.outcome.value().status_text);
+    page.words = std::move(message.words);
     page.recognition_stale = false;
   } else {
     state.notice = app::Notice{"Text was not updated", message.outcome.error(), false};

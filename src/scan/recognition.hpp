@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,19 @@ using EngineOutcome = platform::Result<ocr::OcrResult, ocr::OcrError>;
 // engine is told apart; recognition never makes a capture fail.
 app::RecognitionText describe_capture_outcome(const EngineOutcome& outcome);
 
+// The words of an outcome with their boxes and the tilt, shared by every
+// copy of the page; absent when the engine failed.
+std::shared_ptr<const app::PageWords> words_of(const EngineOutcome& outcome);
+
 // Recognizes the decoded scan (in its own pixel format) with the language.
 app::RecognitionText describe_recognition(const QImage& image, std::string_view language_code);
+
+// The same, with the words that were read (for the compact PDF).
+struct ScanReading {
+  app::RecognitionText text;
+  std::shared_ptr<const app::PageWords> words;
+};
+ScanReading read_scan(const QImage& image, std::string_view language_code);
 
 // After an edit: the outcome that RecognitionFinished carries, or its
 // failure text.
@@ -34,6 +46,13 @@ platform::Result<app::RecognitionText> recognize_page_pixels(const platform::Sha
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              const std::string& language_name);
+
+// The same as the message the worker sends for the page `encoded`, with the
+// words that were read.
+app::msg::RecognitionFinished read_page_pixels(const platform::SharedBytes& encoded,
+                                               const platform::SharedBytes& pixels,
+                                               std::uint32_t width, std::uint32_t height,
+                                               const std::string& language_name);
 
 // RecognizePage: starts one run for the page under review (none while one
 // runs).

@@ -1,6 +1,7 @@
 #include "scan/save.hpp"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <span>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "platform/worker.hpp"
 #include "scan/deferred_png.hpp"
 #include "scan/document.hpp"
+#include "scan/save_format.hpp"
 #include "scan/scan.hpp"
 
 namespace scan {
@@ -77,6 +79,10 @@ std::string shown_name(const std::string& path) {
 
 platform::Result<platform::SharedBytes> content_bytes(const SaveContent& content) {
   if (content.kind == app::SaveKind::Page) return resolve_encoded_image(content.encoded_image);
+  if (content.compact) {
+    return compact_document_bytes(content.pages,
+                                  pdf::DocumentInfo{content.title, content.creation_time});
+  }
   std::vector<pdf::PdfPage> pages;
   pages.reserve(content.pages.size());
   for (const DocumentPage& page : content.pages) {
@@ -97,11 +103,15 @@ void save_worker(const app::MessageSender& sender, const std::string& path,
   auto bytes = content_bytes(content);
   if (bytes && (!bytes.value() || bytes.value()->empty())) return;
   if (!bytes) {
-    // The page's image was never made (its encoding after an edit failed):
-    // another location would not help.
+    // The page's image was never made (its encoding after an edit failed),
+    // or the compact writer could not store a page: another location would
+    // not help.
     sender.send(app::msg::OperationFinished{app::Notice{
         texts.failure_title,
-        "The edited page could not be prepared. Rotate or crop it again, then export it.", false}});
+        content.kind == app::SaveKind::Document
+            ? bytes.error()
+            : "The edited page could not be prepared. Rotate or crop it again, then export it.",
+        false}});
     return;
   }
   // The reason of a failure is not shown: the notice tells what to do.
@@ -145,8 +155,12 @@ void on_save_picked(app::State& state, app::SaveKind kind, const std::string& pi
     content.pages.reserve(state.scanned_pages.size());
     for (const app::ScannedPage& page : state.scanned_pages) {
       content.pages.push_back(DocumentPage{page.pixels, page.encoded_image, page.width, page.height,
-                                           page.recognized_text.value_or("")});
+                                           page.recognized_text.value_or(""), page.words,
+                                           page.color_mode, page.resolution_dpi});
     }
+    content.compact = compact_chosen(state.pdf_choice.get());
+    content.title = pdf::document_title(destination_path(picked, kind));
+    content.creation_time = static_cast<std::int64_t>(std::time(nullptr));
   }
   platform::spawn_worker("qiro-save-scanned-page",
                          [sender = state.message_sender, path = destination_path(picked, kind),

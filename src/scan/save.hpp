@@ -4,6 +4,8 @@
 // worker, which makes the bytes and writes them without ever leaving a
 // partial file.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,15 +38,25 @@ struct DocumentPage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string text;
+  // What the compact file needs besides (scan/save_format.hpp).
+  std::shared_ptr<const app::PageWords> words{};
+  devices::ColorMode color_mode = devices::ColorMode::Color;
+  std::uint16_t resolution_dpi = 0;
 };
 struct SaveContent {
   app::SaveKind kind = app::SaveKind::Page;
   platform::SharedBytes encoded_image;  // page
   std::vector<DocumentPage> pages;      // document
+  // The compact file instead of the full-quality one, with its title and
+  // creation time (seconds since 1970).
+  bool compact = false;
+  std::string title{};
+  std::int64_t creation_time = 0;
 };
 
 // The file's bytes (the PDF is built here, off the UI thread). Empty bytes
-// mean that there is nothing to save.
+// mean that there is nothing to save. A document's error is the sentence its
+// notice shows.
 platform::Result<platform::SharedBytes> content_bytes(const SaveContent& content);
 
 // The worker "qiro-save-scanned-page": makes the bytes, writes them

@@ -63,6 +63,8 @@ struct ScanViewInput {
   const std::optional<app::Notice>& notice;
   // "Discard document" waits for its confirmation (settings face).
   bool discard_requested = false;
+  // Which PDF "Save document" writes (scan/save_format.hpp).
+  platform::Cell<std::size_t> pdf_choice{0};
 };
 
 // The scan view, on its settings face or its result face (pure). While a

@@ -4,6 +4,7 @@
 
 #include "scan/blank_text.hpp"
 #include "scan/choices.hpp"
+#include "scan/save_format.hpp"
 #include "scan/scan.hpp"
 #include "views/blocks.hpp"
 #include "views/service_failure.hpp"
@@ -250,6 +251,8 @@ ui::WidgetPtr result_face(const ScanViewInput& input, const app::ScannedPage& pa
   top->push(
       plain_button("orvane.scan.again", "Scan another page", sender, app::msg::ScanAnotherPage{}));
   column->push(std::move(top));
+  column->push(gap(10));
+  column->push(pdf_choice_control(input.pdf_choice));
   column->push(gap(16));
 
   auto editor = std::make_unique<ui::ImageCropEditor>();
@@ -310,6 +313,7 @@ void show_scan_view(app::State& state) {
       .scan_in_progress = state.scan_in_progress,
       .notice = state.notice,
       .discard_requested = state.discard_requested,
+      .pdf_choice = state.pdf_choice,
   };
   app::set_scan_content(state, scan_view(input, state.message_sender,
                                          state.scan_batch ? &*state.scan_batch : nullptr));

@@ -197,6 +197,8 @@ struct RecognitionFinished {
   static constexpr std::string_view kind_name = "RecognitionFinished";
   platform::SharedBytes page;                 // the page's encoded_image handle
   platform::Result<RecognitionText> outcome;  // error: the failure text
+  // The words read with their boxes, kept for the compact PDF.
+  std::shared_ptr<const PageWords> words{};
   friend bool operator==(const RecognitionFinished&, const RecognitionFinished&) = default;
 };
 // A feeder batch: its pages arrive one by one while the feeder runs.

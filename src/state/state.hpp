@@ -108,6 +108,9 @@ struct State {
   platform::Cell<std::size_t> source_choice{0};
   platform::Cell<std::size_t> language_choice{0};
   platform::Cell<CropSelection> crop_selection{CropSelection{}};
+  // Which PDF "Save document" writes (scan/save_format.hpp); kept for the
+  // whole run, whatever document is under way.
+  platform::Cell<std::size_t> pdf_choice{0};
   std::optional<ScannedPage> current_page_view;
   std::vector<ScannedPage> scanned_pages;
   std::optional<platform::Receiver<platform::PickOutcome>> save_picker;

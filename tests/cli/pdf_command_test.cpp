@@ -211,12 +211,11 @@ TEST_F(PdfCommand, CompactPutsEachRecognizedWordOverItsPlaceInTheImage) {
   EXPECT_EQ(check.exit_code, 0) << check.output;
   const auto images = run_tool("pdfimages -list " + quoted(out));
   EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 4) << images.output;
-  const std::regex gray_jpeg(R"( 1240 +834 +gray +1 +8 +jpeg )");
-  EXPECT_EQ(
-      std::distance(std::sregex_iterator(images.output.begin(), images.output.end(), gray_jpeg),
-                    std::sregex_iterator()),
-      2)
-      << images.output;
+  // The clean rendered page is smaller stored without loss (Flate, "image");
+  // the JPEG file's own artefacts make JPEG the smaller for the second.
+  const std::regex gray_rows(
+      R"( 1 +0 +image +1240 +834 +gray +1 +8 +image [^\n]*\n +2 +1 +image +1240 +834 +gray +1 +8 +jpeg )");
+  EXPECT_TRUE(std::regex_search(images.output, gray_rows)) << images.output;
 
   // Page 1 against the engine's own reading of the image, at 72/150 points
   // per pixel.

@@ -289,6 +289,56 @@ TEST_F(CompactPdf, StoresEachAppearanceWithItsCodingAndItDecodesBack) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// A grey page is stored the smaller way: a clean one (flat paper, crisp
+// bands) without loss, a noisy one as JPEG; the choice is the page's alone,
+// whatever the thread count.
+TEST_F(CompactPdf, StoresEachGreyPageTheSmallerWay) {
+  const std::uint32_t w = 500;
+  const std::uint32_t h = 300;
+  std::vector<std::uint8_t> clean(std::size_t{w} * h * 4, 255);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint8_t* p = &clean[(std::size_t{y} * w + x) * 4];
+      if ((y / 12) % 3 == 0 && x > 40 && x < 460)
+        p[0] = p[1] = p[2] = static_cast<std::uint8_t>(x % 7 * 20);
+    }
+  }
+  const auto noisy = paper(w, h, 4, 5);
+  const std::vector<pdf::CompactPage> pages = {
+      {pdf::PixelView{clean, w, h, pdf::PixelLayout::Rgba}, pdf::Appearance::Grayscale, 100, {}, 0},
+      {pdf::PixelView{noisy, w, h, pdf::PixelLayout::Rgba}, pdf::Appearance::Grayscale, 100, {}, 0},
+  };
+  const auto file = pdf::build_compact_pdf(pages, pdf::DocumentInfo{"grey", 0, "Orvane"}, 1);
+  ASSERT_TRUE(file.skipped.empty());
+  EXPECT_EQ(pdf::build_compact_pdf(pages, pdf::DocumentInfo{"grey", 0, "Orvane"}, 2).bytes,
+            file.bytes);
+  const fs::path path = write_pdf(folder_, "grey.pdf", file.bytes);
+  expect_clean_file(path, file.bytes);
+  const auto list = run_tool("pdfimages -list " + quoted(path));
+  ASSERT_EQ(list.exit_code, 0) << list.output;
+  EXPECT_NE(list.output.find("1     0 image     500   300  gray    1   8  image"),
+            std::string::npos)
+      << list.output;
+  EXPECT_NE(list.output.find("2     1 image     500   300  gray    1   8  jpeg"), std::string::npos)
+      << list.output;
+
+  // Without loss means every grey comes back as it was.
+  const auto extract =
+      run_tool("pdfimages -f 1 -l 1 " + quoted(path) + " " + quoted(folder_ / "g"));
+  ASSERT_EQ(extract.exit_code, 0) << extract.output;
+  Pnm grey = read_pnm(folder_ / "g-000.ppm");
+  if (grey.kind == '6') {
+    for (std::size_t i = 0; i < grey.data.size() / 3; ++i) grey.data[i] = grey.data[i * 3];
+    grey.data.resize(grey.data.size() / 3);
+  }
+  ASSERT_EQ(grey.data.size(), std::size_t{w} * h);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < grey.data.size(); ++i) {
+    if (grey.data[i] != clean[i * 4]) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(CompactPdf, GivesIdenticalBytesWhateverTheThreadCount) {
   const TextPage first;
   const auto second_pixels = paper(300, 500, 4, 3);

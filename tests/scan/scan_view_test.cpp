@@ -237,9 +237,19 @@ TEST(ResultFace, ShowsThePageAndItsTools) {
   in.notice = app::Notice{"Scanned page saved", "Saved a.png.", true};
   auto view = in.build();
   const auto& column = page_of(*view);
-  EXPECT_EQ(outline(column), (std::vector<std::string>{
-                                 "Column", "gap 20", "banner", "gap 14", "Row", "gap 16", "Row",
-                                 "gap 12", "card Pages in this document", "gap 12", "Row"}));
+  EXPECT_EQ(outline(column),
+            (std::vector<std::string>{"Column", "gap 20", "banner", "gap 14", "Row", "gap 10",
+                                      "Row", "gap 16", "Row", "gap 12",
+                                      "card Pages in this document", "gap 12", "Row"}));
+  // Under "Save document": which PDF it writes, full quality by default.
+  auto* pdf_choice =
+      dynamic_cast<ui::ToggleGroup*>(ui::find_control(*view, "orvane.scan.pdf-quality"));
+  ASSERT_NE(pdf_choice, nullptr);
+  EXPECT_EQ(pdf_choice->label, "PDF quality");
+  EXPECT_EQ(pdf_choice->options,
+            (std::vector<std::string>{"Full quality", "Compact (smaller file)"}));
+  EXPECT_EQ(pdf_choice->selected.get(), 0u);
+  EXPECT_TRUE(has_text(*view, "PDF quality"));
   for (const char* text :
        {"Scanned document", "Review the page before saving it", "Page 1 of 1", "Portrait page",
         "Reading text as German", "Recognized 2 words.", "Recognized text", "Hallo Welt",
