@@ -57,13 +57,16 @@ void add_printer(State& state, devices::DiscoveredPrinter printer) {
 
 void set_default_printer(State& state, std::string queue) {
   const std::string name = display_name(queue);
-  start_operation_worker(
-      state, "qiro-default-printer",
-      {"Preferred printer changed",
-       "New documents will use " + name + " unless you choose another printer.",
-       "Could not change the preferred printer",
-       name + " is still available; try again in a moment."},
-      [queue = std::move(queue)](auto& service) { return service.set_default(queue); });
+  start_operation_worker(state, "qiro-default-printer",
+                         {"Preferred printer changed",
+                          "New documents will use " + name + " unless you choose another printer.",
+                          "Could not change the preferred printer",
+                          name + " is still available; try again in a moment."},
+                         [queue = std::move(queue)](auto& service) -> devices::OperationStatus {
+                           auto set = service.set_default(queue);
+                           if (!set) return platform::err(set.error());
+                           return platform::Unit{};
+                         });
 }
 
 void set_printer_enabled(State& state, std::string queue, bool enabled) {

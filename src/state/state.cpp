@@ -29,8 +29,9 @@ void start_refresh(State& state) {
   }
 }
 
-void start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
-                            std::function<platform::Status(devices::PrintScanService&)> call) {
+void start_operation_worker(
+    const State& state, const std::string& thread_name, NoticeTexts texts,
+    std::function<devices::OperationStatus(devices::PrintScanService&)> call) {
   platform::spawn_worker(thread_name, [sender = state.message_sender,
                                        service = state.services.service, texts = std::move(texts),
                                        call = std::move(call)]() mutable {

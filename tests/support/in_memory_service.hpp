@@ -77,23 +77,27 @@ class InMemoryService final : public devices::PrintScanService {
     if (auto e = enter("discover_driverless")) return platform::err(*e);
     return discovered;
   }
-  platform::Status add_driverless(const std::string& uri, const std::string& name) override {
+  devices::OperationStatus add_driverless(const std::string& uri,
+                                          const std::string& name) override {
     return status(enter("add_driverless " + uri + " " + name, "add_driverless"));
   }
-  platform::Status set_default(const std::string& queue) override {
-    return status(enter("set_default " + queue, "set_default"));
+  devices::PreferredResult set_default(const std::string& queue) override {
+    if (auto e = enter("set_default " + queue, "set_default")) {
+      return platform::err(devices::OperationError(*e));
+    }
+    return devices::PreferredScope::Everyone;
   }
-  platform::Status set_enabled(const std::string& queue, bool enabled) override {
+  devices::OperationStatus set_enabled(const std::string& queue, bool enabled) override {
     return status(enter("set_enabled " + queue + (enabled ? " true" : " false"), "set_enabled"));
   }
-  platform::Status cancel_job(const std::string& id) override {
+  devices::OperationStatus cancel_job(const std::string& id) override {
     return status(enter("cancel_job " + id, "cancel_job"));
   }
-  platform::Status retry_job(const std::string& id) override {
+  devices::OperationStatus retry_job(const std::string& id) override {
     return status(enter("retry_job " + id, "retry_job"));
   }
-  platform::Status print_document(const std::string& queue, const std::string& path,
-                                  std::uint16_t copies, bool two_sided) override {
+  devices::OperationStatus print_document(const std::string& queue, const std::string& path,
+                                          std::uint16_t copies, bool two_sided) override {
     return status(enter("print_document " + queue + " " + path + " " + std::to_string(copies) +
                             (two_sided ? " two-sided" : " one-sided"),
                         "print_document"));
@@ -114,9 +118,9 @@ class InMemoryService final : public devices::PrintScanService {
   }
 
  private:
-  static platform::Status status(const std::optional<std::string>& error) {
-    if (error) return platform::err(*error);
-    return platform::ok_status();
+  static devices::OperationStatus status(const std::optional<std::string>& error) {
+    if (error) return platform::err(devices::OperationError(*error));
+    return platform::Unit{};
   }
   std::optional<std::string> enter(const std::string& call, const std::string& key = {}) {
     std::unique_lock lock(mutex_);
