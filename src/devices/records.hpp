@@ -111,6 +111,46 @@ struct CredentialRequest {
 using CredentialProvider =
     std::function<std::optional<Credentials>(const CredentialRequest& request)>;
 
+// What a printer offers for one document, from its IPP attributes; an empty
+// list means the printer offers no choice there.
+enum class Orientation : std::uint8_t {
+  Portrait = 3,  // the IPP enum values
+  Landscape = 4,
+  ReverseLandscape = 5,
+  ReversePortrait = 6,
+};
+enum class ColorChoice : std::uint8_t { Color = 0, Monochrome = 1 };
+enum class PrintQuality : std::uint8_t { Draft = 3, Normal = 4, High = 5 };
+
+struct PrinterCapabilities {
+  std::vector<std::string> media;  // PWG names, "iso_a4_210x297mm"
+  std::optional<std::string> media_default;
+  std::vector<Orientation> orientations;
+  std::vector<ColorChoice> color_modes;
+  std::vector<PrintQuality> qualities;
+  bool page_ranges = false;
+  friend bool operator==(const PrinterCapabilities&, const PrinterCapabilities&) = default;
+};
+
+// Pages first..last, counted from 1.
+struct PageRange {
+  std::uint32_t first = 1;
+  std::uint32_t last = 1;
+  friend bool operator==(const PageRange&, const PageRange&) = default;
+};
+
+// How one document is printed; what is not chosen is the printer's default.
+struct PrintOptions {
+  std::uint16_t copies = 1;
+  bool two_sided = false;
+  std::vector<PageRange> pages;  // empty: every page
+  std::optional<std::string> media;
+  std::optional<Orientation> orientation;
+  std::optional<ColorChoice> color;
+  std::optional<PrintQuality> quality;
+  friend bool operator==(const PrintOptions&, const PrintOptions&) = default;
+};
+
 // Friendly form of a queue name: "_" and "-" become spaces, runs collapse.
 std::string display_name(std::string_view queue_name);
 

@@ -44,7 +44,17 @@ class PrintScanService {
   virtual OperationStatus cancel_job(const std::string& job_id) = 0;
   virtual OperationStatus retry_job(const std::string& job_id) = 0;
   virtual OperationStatus print_document(const std::string& queue, const std::string& path,
-                                         std::uint16_t copies, bool two_sided) = 0;
+                                         const PrintOptions& options) = 0;
+  // The same with only copies and sides chosen.
+  OperationStatus print_document(const std::string& queue, const std::string& path,
+                                 std::uint16_t copies, bool two_sided) {
+    PrintOptions options;
+    options.copies = copies;
+    options.two_sided = two_sided;
+    return print_document(queue, path, options);
+  }
+  // What the queue's printer offers for a document.
+  virtual platform::Result<PrinterCapabilities> printer_capabilities(const std::string& queue) = 0;
 
   // Who answers when the service needs a user name and password; set before
   // workers start. Without one, such a request is refused at once.

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
                 << "\n";
     }
   } else if (operation == "print") {
-    note(client.print_document(target, file, 1, false));
+    note(client.print_document(target, file, devices::PrintOptions{}));
   } else if (operation == "cancel") {
     note(client.cancel_job(target));
   } else {

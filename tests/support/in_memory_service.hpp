@@ -22,6 +22,8 @@ class InMemoryService final : public devices::PrintScanService {
   std::vector<devices::Scanner> scanner_list;
   std::vector<devices::DiscoveredPrinter> discovered;
   devices::Bytes scanned_image;
+  // What printer_capabilities answers per queue (nothing offered otherwise).
+  std::map<std::string, devices::PrinterCapabilities> capabilities;
 
   // Makes the named call ("queues", "set_enabled", ...) fail with `text`.
   void fail(const std::string& call, std::string text = "service error") {
@@ -96,11 +98,33 @@ class InMemoryService final : public devices::PrintScanService {
   devices::OperationStatus retry_job(const std::string& id) override {
     return status(enter("retry_job " + id, "retry_job"));
   }
+  using devices::PrintScanService::print_document;
   devices::OperationStatus print_document(const std::string& queue, const std::string& path,
-                                          std::uint16_t copies, bool two_sided) override {
-    return status(enter("print_document " + queue + " " + path + " " + std::to_string(copies) +
-                            (two_sided ? " two-sided" : " one-sided"),
-                        "print_document"));
+                                          const devices::PrintOptions& options) override {
+    std::string call = "print_document " + queue + " " + path + " " +
+                       std::to_string(options.copies) +
+                       (options.two_sided ? " two-sided" : " one-sided");
+    for (const auto& range : options.pages) {
+      call += " pages=" + std::to_string(range.first) + "-" + std::to_string(range.last);
+    }
+    if (options.media) call += " media=" + *options.media;
+    if (options.orientation) {
+      call += " orientation=" + std::to_string(static_cast<int>(*options.orientation));
+    }
+    if (options.color) {
+      call += *options.color == devices::ColorChoice::Color ? " color" : " monochrome";
+    }
+    if (options.quality) call += " quality=" + std::to_string(static_cast<int>(*options.quality));
+    return status(enter(call, "print_document"));
+  }
+  platform::Result<devices::PrinterCapabilities> printer_capabilities(
+      const std::string& queue) override {
+    if (auto e = enter("printer_capabilities " + queue, "printer_capabilities")) {
+      return platform::err(*e);
+    }
+    std::lock_guard lock(mutex_);
+    const auto found = capabilities.find(queue);
+    return found == capabilities.end() ? devices::PrinterCapabilities{} : found->second;
   }
   platform::Result<devices::Bytes> scan_page(const std::string& scanner_id,
                                              devices::ScanOptions options) override {

@@ -11,6 +11,7 @@
 
 #include "devices/cups/credential_scope.hpp"
 #include "devices/cups/job_reader.hpp"
+#include "devices/cups/print_options.hpp"
 #include "devices/cups/printer_probe.hpp"
 #include "devices/cups/printer_reader.hpp"
 #include "devices/cups/queue_name.hpp"
@@ -217,10 +218,15 @@ OperationStatus CupsClient::retry_job(const std::string& id) const {
 }
 
 OperationStatus CupsClient::print_document(const std::string& queue, const std::string& path,
-                                           std::uint16_t copies, bool two_sided) const {
+                                           const PrintOptions& chosen) const {
   if (auto valid = check_queue_name(queue); !valid) return valid;
-  if (copies < 1 || copies > 99) {
-    return failure("Copies must be between 1 and 99, not " + std::to_string(copies));
+  if (chosen.copies < 1 || chosen.copies > 99) {
+    return failure("Copies must be between 1 and 99, not " + std::to_string(chosen.copies));
+  }
+  for (const auto& range : chosen.pages) {
+    if (range.first < 1 || range.last < range.first) {
+      return failure("Not a page range: " + page_ranges_text({range}));
+    }
   }
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -233,13 +239,27 @@ OperationStatus CupsClient::print_document(const std::string& queue, const std::
 
   cups_option_t* options = nullptr;
   int count = 0;
-  count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
-  count = cupsAddOption("sides", two_sided ? "two-sided-long-edge" : "one-sided", count, &options);
+  for (const auto& [name, value] : cups_options_for(chosen)) {
+    count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+  }
   const int job = cupsPrintFile2(connection->http(), queue.c_str(), path.c_str(),
                                  base_name(path).c_str(), count, options);
   cupsFreeOptions(count, options);
   if (job <= 0) return platform::err(last_operation_error());
   return platform::Unit{};
+}
+
+platform::Result<PrinterCapabilities> CupsClient::capabilities(const std::string& queue) const {
+  if (!is_valid_queue_name(queue)) return platform::err("Not a printer name: \"" + queue + "\"");
+  auto connection = Connection::open(settings_.server);
+  if (!connection) return platform::err(connection.error());
+  IppPtr request = new_request(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               printer_uri(queue).c_str());
+  add_requested_attributes(request.get(), capability_attribute_names());
+  auto response = connection->send(std::move(request), "/");
+  if (!response) return platform::err(response.error());
+  return read_capabilities(response.value().get());
 }
 
 OperationStatus CupsClient::add_driverless(const std::string& uri, const std::string& name) const {

@@ -44,7 +44,10 @@ class CupsClient {
   // Runs a finished, canceled or stopped job again, or releases a held one.
   OperationStatus retry_job(const std::string& job_id) const;
   OperationStatus print_document(const std::string& queue, const std::string& path,
-                                 std::uint16_t copies, bool two_sided) const;
+                                 const PrintOptions& options) const;
+  // What the queue offers for a document (its printer's choices as the
+  // scheduler knows them).
+  platform::Result<PrinterCapabilities> capabilities(const std::string& queue) const;
   // Creates a queue for a driverless printer after asking the printer itself;
   // the queue is named after `name` (see queue_name_for).
   OperationStatus add_driverless(const std::string& uri, const std::string& name) const;

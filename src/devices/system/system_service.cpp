@@ -40,8 +40,13 @@ OperationStatus SystemService::retry_job(const std::string& job_id) {
 }
 
 OperationStatus SystemService::print_document(const std::string& queue, const std::string& path,
-                                              std::uint16_t copies, bool two_sided) {
-  return printing_.print_document(queue, path, copies, two_sided);
+                                              const PrintOptions& options) {
+  return printing_.print_document(queue, path, options);
+}
+
+platform::Result<PrinterCapabilities> SystemService::printer_capabilities(
+    const std::string& queue) {
+  return printing_.capabilities(queue);
 }
 
 void SystemService::set_credential_provider(CredentialProvider provider) {

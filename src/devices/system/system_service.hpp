@@ -32,8 +32,10 @@ class SystemService final : public PrintScanService {
   OperationStatus set_enabled(const std::string& queue, bool enabled) override;
   OperationStatus cancel_job(const std::string& job_id) override;
   OperationStatus retry_job(const std::string& job_id) override;
+  using PrintScanService::print_document;
   OperationStatus print_document(const std::string& queue, const std::string& path,
-                                 std::uint16_t copies, bool two_sided) override;
+                                 const PrintOptions& options) override;
+  platform::Result<PrinterCapabilities> printer_capabilities(const std::string& queue) override;
   void set_credential_provider(CredentialProvider provider) override;
 
   platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) override;
