@@ -19,9 +19,12 @@ ipp_attribute_t* find(ipp_t* response, const char* name) {
 }  // namespace
 
 const std::vector<const char*>& capability_attribute_names() {
-  static const std::vector<const char*> names = {
-      "media-supported",           "media-default",          "orientation-requested-supported",
-      "print-color-mode-supported", "print-quality-supported", "page-ranges-supported"};
+  static const std::vector<const char*> names = {"media-supported",
+                                                 "media-default",
+                                                 "orientation-requested-supported",
+                                                 "print-color-mode-supported",
+                                                 "print-quality-supported",
+                                                 "page-ranges-supported"};
   return names;
 }
 
