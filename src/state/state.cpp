@@ -32,16 +32,19 @@ void start_refresh(State& state) {
 void start_operation_worker(
     const State& state, const std::string& thread_name, NoticeTexts texts,
     std::function<devices::OperationStatus(devices::PrintScanService&)> call) {
-  platform::spawn_worker(thread_name, [sender = state.message_sender,
-                                       service = state.services.service, texts = std::move(texts),
-                                       call = std::move(call)]() mutable {
-    const bool succeeded = call(*service).ok();
-    call = nullptr;
-    Notice notice =
-        succeeded ? Notice{std::move(texts.success_title), std::move(texts.success_detail), true}
-                  : Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false};
-    sender.send(msg::OperationFinished{std::move(notice)});
-  });
+  platform::spawn_worker(
+      thread_name, [sender = state.message_sender, service = state.services.service,
+                    texts = std::move(texts), call = std::move(call)]() mutable {
+        const auto done = call(*service);
+        call = nullptr;
+        Notice notice =
+            done ? Notice{std::move(texts.success_title), std::move(texts.success_detail), true}
+                 : Notice{std::move(texts.failure_title),
+                          std::move(done.error().not_allowed ? texts.not_allowed_detail
+                                                             : texts.failure_detail),
+                          false};
+        sender.send(msg::OperationFinished{std::move(notice)});
+      });
 }
 
 }  // namespace app

@@ -86,11 +86,16 @@ void start_refresh(State& state);
 
 // Starts a worker that makes one service call and reports how it went with
 // the prepared notice texts.
+// A refusal (the user lacks the right and did not prove another account's)
+// gets its own detail instead of the failure's advice about connections.
+inline constexpr const char* kNotAllowedDetail =
+    "This needs an administrator's user name and password. Nothing changed.";
 struct NoticeTexts {
   std::string success_title;
   std::string success_detail;
   std::string failure_title;
   std::string failure_detail;
+  std::string not_allowed_detail = kNotAllowedDetail;
 };
 void start_operation_worker(
     const State& state, const std::string& thread_name, NoticeTexts texts,

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,17 @@ class InMemoryService final : public devices::PrintScanService {
   void succeed(const std::string& call) {
     std::lock_guard lock(mutex_);
     failures_.erase(call);
+    refusals_.erase(call);
   }
+  // Makes the named call fail as the real service does when the user lacks
+  // the right.
+  void refuse(const std::string& call) {
+    std::lock_guard lock(mutex_);
+    failures_[call] = "client-error-forbidden";
+    refusals_.insert(call);
+  }
+  // Where set_default says the preferred printer was set.
+  devices::PreferredScope preferred_scope = devices::PreferredScope::Everyone;
   // Every call waits here until release() (to test abandoned work).
   void hold() {
     std::lock_guard lock(mutex_);
@@ -81,22 +92,23 @@ class InMemoryService final : public devices::PrintScanService {
   }
   devices::OperationStatus add_driverless(const std::string& uri,
                                           const std::string& name) override {
-    return status(enter("add_driverless " + uri + " " + name, "add_driverless"));
+    return status(enter("add_driverless " + uri + " " + name, "add_driverless"), "add_driverless");
   }
   devices::PreferredResult set_default(const std::string& queue) override {
-    if (auto e = enter("set_default " + queue, "set_default")) {
-      return platform::err(devices::OperationError(*e));
-    }
-    return devices::PreferredScope::Everyone;
+    auto done = status(enter("set_default " + queue, "set_default"), "set_default");
+    if (!done) return platform::err(done.error());
+    std::lock_guard lock(mutex_);
+    return preferred_scope;
   }
   devices::OperationStatus set_enabled(const std::string& queue, bool enabled) override {
-    return status(enter("set_enabled " + queue + (enabled ? " true" : " false"), "set_enabled"));
+    return status(enter("set_enabled " + queue + (enabled ? " true" : " false"), "set_enabled"),
+                  "set_enabled");
   }
   devices::OperationStatus cancel_job(const std::string& id) override {
-    return status(enter("cancel_job " + id, "cancel_job"));
+    return status(enter("cancel_job " + id, "cancel_job"), "cancel_job");
   }
   devices::OperationStatus retry_job(const std::string& id) override {
-    return status(enter("retry_job " + id, "retry_job"));
+    return status(enter("retry_job " + id, "retry_job"), "retry_job");
   }
   using devices::PrintScanService::print_document;
   devices::OperationStatus print_document(const std::string& queue, const std::string& path,
@@ -115,7 +127,7 @@ class InMemoryService final : public devices::PrintScanService {
       call += *options.color == devices::ColorChoice::Color ? " color" : " monochrome";
     }
     if (options.quality) call += " quality=" + std::to_string(static_cast<int>(*options.quality));
-    return status(enter(call, "print_document"));
+    return status(enter(call, "print_document"), "print_document");
   }
   platform::Result<devices::PrinterCapabilities> printer_capabilities(
       const std::string& queue) override {
@@ -142,9 +154,10 @@ class InMemoryService final : public devices::PrintScanService {
   }
 
  private:
-  static devices::OperationStatus status(const std::optional<std::string>& error) {
-    if (error) return platform::err(devices::OperationError(*error));
-    return platform::Unit{};
+  devices::OperationStatus status(const std::optional<std::string>& error, const std::string& key) {
+    if (!error) return platform::Unit{};
+    std::lock_guard lock(mutex_);
+    return platform::err(devices::OperationError(*error, refusals_.count(key) > 0));
   }
   std::optional<std::string> enter(const std::string& call, const std::string& key = {}) {
     std::unique_lock lock(mutex_);
@@ -164,6 +177,7 @@ class InMemoryService final : public devices::PrintScanService {
   mutable std::condition_variable called_;
   std::condition_variable released_;
   std::map<std::string, std::string> failures_;
+  std::set<std::string> refusals_;
   std::vector<std::string> calls_;
   bool held_ = false;
   std::chrono::milliseconds delay_{0};
