@@ -58,7 +58,7 @@ class PrintScanService {
 
   // Who answers when the service needs a user name and password; set before
   // workers start. Without one, such a request is refused at once.
-  virtual void set_credential_provider(CredentialProvider provider) { (void)provider; }
+  virtual void set_credential_provider(CredentialProvider provider) = 0;
 
   // The scanned page as an encoded image file (PNG for the real service).
   virtual platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) = 0;

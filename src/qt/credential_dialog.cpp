@@ -17,10 +17,10 @@ CredentialDialog::CredentialDialog(const devices::CredentialRequest& request, QW
   setWindowTitle(QStringLiteral("Administrator rights needed"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  auto* explanation = new QLabel(
-      QStringLiteral("Changing printers needs the user name and password of an account "
-                     "allowed to manage them."),
-      this);
+  auto* explanation =
+      new QLabel(QStringLiteral("Changing printers needs the user name and password of an account "
+                                "allowed to manage them."),
+                 this);
   explanation->setWordWrap(true);
   layout->addWidget(explanation);
   if (request.attempt > 1) {

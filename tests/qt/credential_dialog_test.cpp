@@ -59,12 +59,11 @@ Asked ask_from_worker(const devices::CredentialRequest& request,
 }
 
 TEST(CredentialDialog, TheWorkerWaitsForTheAnswerWhileTheWindowKeepsWorking) {
-  const auto asked =
-      ask_from_worker({"alex", 1, 3}, [](qthost::CredentialDialog& dialog) {
-        dialog.findChild<QLineEdit*>(QStringLiteral("credential-user"))->setText(" admin ");
-        dialog.findChild<QLineEdit*>(QStringLiteral("credential-password"))->setText("s3cret");
-        dialog.accept();
-      });
+  const auto asked = ask_from_worker({"alex", 1, 3}, [](qthost::CredentialDialog& dialog) {
+    dialog.findChild<QLineEdit*>(QStringLiteral("credential-user"))->setText(" admin ");
+    dialog.findChild<QLineEdit*>(QStringLiteral("credential-password"))->setText("s3cret");
+    dialog.accept();
+  });
   ASSERT_TRUE(asked.answer.has_value());
   EXPECT_EQ(asked.answer->user, "admin");
   EXPECT_EQ(asked.answer->password, "s3cret");
@@ -79,7 +78,8 @@ TEST(CredentialDialog, CancellingGivesUpAndALaterQuestionSaysTheLastFailed) {
     dialog.reject();
   });
   EXPECT_FALSE(asked.answer.has_value());
-  EXPECT_TRUE(asked.retry_text.contains(QStringLiteral("attempt 2 of 3"))) << asked.retry_text.toStdString();
+  EXPECT_TRUE(asked.retry_text.contains(QStringLiteral("attempt 2 of 3")))
+      << asked.retry_text.toStdString();
 }
 
 TEST(CredentialDialog, TakingTheAnswerClearsThePassword) {

@@ -129,6 +129,14 @@ class InMemoryService final : public devices::PrintScanService {
     if (options.quality) call += " quality=" + std::to_string(static_cast<int>(*options.quality));
     return status(enter(call, "print_document"), "print_document");
   }
+  void set_credential_provider(devices::CredentialProvider provider) override {
+    std::lock_guard lock(mutex_);
+    credential_provider_ = std::move(provider);
+  }
+  bool has_credential_provider() {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(credential_provider_);
+  }
   platform::Result<devices::PrinterCapabilities> printer_capabilities(
       const std::string& queue) override {
     if (auto e = enter("printer_capabilities " + queue, "printer_capabilities")) {
@@ -178,6 +186,7 @@ class InMemoryService final : public devices::PrintScanService {
   std::condition_variable released_;
   std::map<std::string, std::string> failures_;
   std::set<std::string> refusals_;
+  devices::CredentialProvider credential_provider_;
   std::vector<std::string> calls_;
   bool held_ = false;
   std::chrono::milliseconds delay_{0};
