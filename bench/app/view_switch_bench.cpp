@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "app/orvane.hpp"
-#include "qt/host_window.hpp"
+#include "qt/host/host_window.hpp"
 #include "support/in_memory_service.hpp"
 
 namespace {

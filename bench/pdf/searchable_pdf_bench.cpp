@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "pdf/compact_pdf.hpp"
 #include "pdf/searchable_pdf.hpp"
 #include "scan_like_page.hpp"
 
@@ -82,6 +83,37 @@ BENCHMARK(BM_BuildSearchablePdf)
     ->Arg(1)
     ->Arg(2)
     ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The compact writer on the same ten pages (colour JPEG, no words): the
+// encoding cost it adds or saves against the exact writer above.
+void BM_BuildCompactPdf(benchmark::State& state) {
+  const auto& pages = ten_a4_pages();
+  std::vector<pdf::CompactPage> compact;
+  compact.reserve(pages.size());
+  for (const auto& page : pages) {
+    compact.push_back(
+        pdf::CompactPage{pdf::PixelView{page.rgb, page.width, page.height, pdf::PixelLayout::Rgb},
+                         pdf::Appearance::Color,
+                         300,
+                         {},
+                         0});
+  }
+  const unsigned threads = static_cast<unsigned>(state.range(0));
+  const pdf::DocumentInfo info{"bench", 0, "Orvane"};
+  std::size_t size = 0;
+  for (auto _ : state) {
+    const auto file = pdf::build_compact_pdf(compact, info, threads);
+    size = file.bytes.size();
+    benchmark::DoNotOptimize(file.bytes.data());
+  }
+  state.counters["output_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_BuildCompactPdf)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

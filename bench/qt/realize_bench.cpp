@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/channel.hpp"
-#include "qt/host_window.hpp"
-#include "qt/realizer.hpp"
+#include "qt/host/host_window.hpp"
+#include "qt/realize/realizer.hpp"
 #include "ui/widgets.hpp"
 
 namespace {

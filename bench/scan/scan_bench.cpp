@@ -167,7 +167,10 @@ void BM_SaveDocumentUiStall(benchmark::State& state) {
   double longest = 0;
   double picked = 0;
   double whole = 0;
+  // A saved document leaves the app, so every save starts from the same pages.
+  const std::vector<app::ScannedPage> pages = session.state().scanned_pages;
   for (auto _ : state) {
+    session.state().scanned_pages = pages;
     auto start = Clock::now();
     app::dispatch(session.state(), app::msg::SaveScannedDocument{});
     longest = std::max(longest, ms_since(start));
@@ -175,6 +178,10 @@ void BM_SaveDocumentUiStall(benchmark::State& state) {
     session.picker->pending.send(platform::PickedPath{(folder / "document.pdf").string()});
     session.state().notice.reset();
     while (!session.state().notice) {
+      if (Clock::now() - saving > std::chrono::minutes(2)) {
+        state.SkipWithError("the save never finished");
+        return;
+      }
       start = Clock::now();
       const bool had_picker = session.state().save_picker.has_value();
       session.root->update(session.context);

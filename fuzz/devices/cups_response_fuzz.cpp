@@ -1,8 +1,8 @@
 // Whatever a print server answers: an IPP response that libcups accepts
-// reads into queues and jobs without crashing, and every record keeps the
-// promises the views rely on (levels within 0 to 100, job ids of the form
-// "QUEUE-N", a default paper size that is one of the offered ones, no choice
-// offered twice).
+// reads into queues, jobs, capabilities and change events without crashing,
+// and every record keeps the promises the views rely on (levels within 0 to
+// 100, job ids of the form "QUEUE-N", a default paper size that is one of
+// the offered ones, no choice offered twice).
 
 #include <cups/ipp.h>
 
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devices/cups/event_reader.hpp"
 #include "devices/cups/ipp_message.hpp"
 #include "devices/cups/job_reader.hpp"
 #include "devices/cups/print_options.hpp"
@@ -69,5 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       twice(offered.qualities)) {
     std::abort();
   }
+
+  // The sequence only moves forward, and a job event names a job the way
+  // the job list does.
+  int next = 1;
+  for (const auto& event : devices::cups::read_events(response.get(), next)) {
+    if (event.job_id && !devices::cups::job_number(*event.job_id) &&
+        devices::cups::is_valid_queue_name(event.queue)) {
+      std::abort();
+    }
+  }
+  if (next < 1) std::abort();
   return 0;
 }

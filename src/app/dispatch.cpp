@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/alerts.hpp"
 #include "platform/worker.hpp"
 #include "printing/printing.hpp"
 #include "scan/scan.hpp"
@@ -23,8 +24,10 @@ const devices::PrinterQueue* find_printer(const State& state, const std::string&
 
 void open_queue(State& state) {
   if (!state.snapshot) return;
-  set_content(state, views::queue_view(*state.snapshot, state.cancel_candidate, state.notice,
-                                       state.message_sender));
+  set_snapshot_content(state,
+                       views::queue_view(*state.snapshot, state.cancel_candidate, state.notice,
+                                         state.message_sender),
+                       ShownView{SnapshotView::Queue, {}});
 }
 
 void discover(State& state) {
@@ -90,6 +93,10 @@ void set_printer_enabled(State& state, std::string queue, bool enabled) {
               : NoticeTexts{"Printer paused", "Documents will wait until you resume it.",
                             "Could not pause printer",
                             "Nothing changed. Check the printer connection and try again."};
+  if (!enabled) {
+    state.alert_ledger.caused_by_user("printer:" + queue + ":stopped",
+                                      devices::AlertLedger::Clock::now());
+  }
   start_operation_worker(state, "qiro-toggle-printer", std::move(texts),
                          [queue = std::move(queue), enabled](auto& service) {
                            return service.set_enabled(queue, enabled);
@@ -98,6 +105,7 @@ void set_printer_enabled(State& state, std::string queue, bool enabled) {
 
 void cancel_job(State& state, std::string job_id) {
   state.cancel_candidate.reset();
+  state.alert_ledger.caused_by_user("job:" + job_id, devices::AlertLedger::Clock::now());
   start_operation_worker(
       state, "qiro-cancel-print-job",
       {"Document canceled", "It was removed from the printer.", "Could not cancel document",
@@ -108,6 +116,7 @@ void cancel_job(State& state, std::string job_id) {
 }
 
 void retry_job(State& state, std::string job_id) {
+  state.alert_ledger.caused_by_user("job:" + job_id, devices::AlertLedger::Clock::now());
   start_operation_worker(
       state, "qiro-retry-print-job",
       {"Document sent again", "It is back in the print queue.", "Could not try again",
@@ -130,12 +139,14 @@ void handle(State& state, msg::ReturnToDashboard& /*message*/) {
 void handle(State& state, msg::OpenQueue& /*message*/) { open_queue(state); }
 void handle(State& state, msg::OpenHistory& /*message*/) {
   if (state.snapshot) {
-    set_content(state, views::history_view(*state.snapshot, state.message_sender));
+    set_snapshot_content(state, views::history_view(*state.snapshot, state.message_sender),
+                         ShownView{SnapshotView::History, {}});
   }
 }
 void handle(State& state, msg::OpenDiagnostics& /*message*/) {
   if (state.snapshot) {
-    set_content(state, views::diagnostics_view(*state.snapshot, state.message_sender));
+    set_snapshot_content(state, views::diagnostics_view(*state.snapshot, state.message_sender),
+                         ShownView{SnapshotView::Diagnostics, {}});
   }
 }
 void handle(State& state, msg::DiscoverPrinters& /*message*/) { discover(state); }
@@ -147,7 +158,8 @@ void handle(State& state, msg::AddPrinter& message) {
 }
 void handle(State& state, msg::OpenPrinter& message) {
   if (const auto* printer = find_printer(state, message.queue)) {
-    set_content(state, views::printer_controls_view(*printer, state.message_sender));
+    set_snapshot_content(state, views::printer_controls_view(*printer, state.message_sender),
+                         ShownView{SnapshotView::PrinterControls, message.queue});
   }
 }
 void handle(State& state, msg::SetDefaultPrinter& message) {
@@ -164,6 +176,56 @@ void handle(State& state, msg::CancelJob& message) { cancel_job(state, std::move
 void handle(State& state, msg::RetryJob& message) { retry_job(state, std::move(message.job_id)); }
 void handle(State& state, msg::OperationFinished& message) {
   operation_finished(state, std::move(message.notice));
+}
+
+// The view on screen built again from the new snapshot, if it is built from
+// one; the notice, the cancel question and everything outside the snapshot
+// stay as they are.
+void rebuild_shown_view(State& state) {
+  if (!state.shown || !state.snapshot) return;
+  const ShownView shown = *state.shown;
+  switch (shown.view) {
+    case SnapshotView::Dashboard:
+      views::show_dashboard(state);
+      break;
+    case SnapshotView::Queue:
+      open_queue(state);
+      break;
+    case SnapshotView::History:
+      set_snapshot_content(state, views::history_view(*state.snapshot, state.message_sender),
+                           shown);
+      break;
+    case SnapshotView::Diagnostics:
+      set_snapshot_content(state, views::diagnostics_view(*state.snapshot, state.message_sender),
+                           shown);
+      break;
+    case SnapshotView::PrinterControls:
+      if (const auto* printer = find_printer(state, shown.queue)) {
+        set_snapshot_content(state, views::printer_controls_view(*printer, state.message_sender),
+                             shown);
+      } else if (state.snapshot->printers.ok()) {
+        // The printer is gone.
+        views::show_dashboard(state);
+      }
+      break;
+  }
+}
+
+void handle(State& state, msg::ServiceChanged& message) {
+  const auto& notice = message.notice;
+  // A refresh the user asked for is under way and will show the news.
+  if (state.refresh_receiver) return;
+  if (notice.refresh || notice.scanners || notice.state == devices::WatchState::Failed) {
+    start_quiet_refresh(state);
+  }
+}
+void handle(State& state, msg::QuietRefreshFinished& message) {
+  state.quiet_refresh_running = false;
+  if (state.refresh_receiver) return;  // the user's own refresh wins
+  state.snapshot = std::move(message.snapshot);
+  collect_alerts(state);
+  rebuild_shown_view(state);
+  if (state.quiet_refresh_again) start_quiet_refresh(state);
 }
 
 // The printing and scanning kinds are handled where their views live.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/alerts.hpp"
 #include "app/dispatch.hpp"
 #include "app/operation.hpp"
 #include "app/resources.hpp"
@@ -46,6 +47,45 @@ std::unique_ptr<Orvane> Orvane::create(Services services) {
   return root;
 }
 
+Orvane::~Orvane() {
+  if (state_.watcher) state_.watcher->stop();
+}
+
+void Orvane::start_watching(devices::ChangeWatcherSettings settings, bool visible) {
+  if (state_.watcher) return;
+  state_.watcher = devices::ChangeWatcher::start(
+      state_.services.service,
+      [sender = state_.message_sender](devices::ChangeNotice notice) {
+        sender.send(msg::ServiceChanged{std::move(notice)});
+      },
+      settings, visible);
+}
+
+void Orvane::set_visible(bool visible) {
+  if (state_.watcher) state_.watcher->set_visible(visible);
+}
+
+void Orvane::set_alert_sink(std::function<void(std::vector<DesktopAlert>)> sink) {
+  state_.alert_sink = std::move(sink);
+}
+
+std::vector<DesktopAlert> Orvane::take_desktop_alerts() {
+  return std::exchange(state_.desktop_alerts, {});
+}
+
+void Orvane::open_target(const std::string& target) {
+  const std::string printer_prefix = "printer:";
+  if (target == "queue") {
+    state_.message_sender.send(msg::OpenQueue{});
+  } else if (target == "history") {
+    state_.message_sender.send(msg::OpenHistory{});
+  } else if (target.starts_with(printer_prefix)) {
+    state_.message_sender.send(msg::OpenPrinter{target.substr(printer_prefix.size())});
+  } else {
+    state_.message_sender.send(msg::ReturnToDashboard{});
+  }
+}
+
 void Orvane::sync(ui::Context& context) {
   if (state_.content) state_.content->sync(context);
 }
@@ -74,7 +114,9 @@ bool Orvane::poll_preview() {
   } else {
     state_.preview = PreviewUnavailable{};
   }
-  printing::show_print_view(state_);
+  // A preview that arrives after the user left the print view is kept for
+  // it and does not take over the view on screen.
+  if (state_.shown_view == ScreenView::Print) printing::show_print_view(state_);
   return true;
 }
 
@@ -100,7 +142,12 @@ bool Orvane::poll_refresh() {
   if (received.status != platform::RecvStatus::Value) return false;
   state_.refresh_receiver.reset();
   state_.snapshot = std::move(*received.value);
+  collect_alerts(state_);
   views::show_dashboard(state_);
+  if (after_first_snapshot_) {
+    auto message = std::exchange(after_first_snapshot_, std::nullopt);
+    dispatch(state_, std::move(*message));
+  }
   return true;
 }
 
@@ -116,6 +163,10 @@ bool Orvane::update(ui::Context& context) {
   sync(context);
   return true;
 }
+
+bool Orvane::has_unsaved_pages() const { return scan::has_unsaved_pages(state_); }
+
+bool Orvane::answer_close(scan::CloseAnswer answer) { return scan::answer_close(state_, answer); }
 
 bool Orvane::needs_idle_sync() const {
   return state_.refresh_receiver || state_.document_picker || state_.save_picker;
@@ -135,6 +186,20 @@ ui::OperationOutcome Orvane::resource_operation(std::uint8_t execution_kind, std
     return ui::OperationOutcome::failed(std::move(error->message));
   }
   dispatch(state_, std::move(std::get<Message>(parsed)));
+  return ui::OperationOutcome::handled();
+}
+
+ui::OperationOutcome Orvane::launch_operation(std::uint8_t execution_kind, std::string_view name,
+                                              std::string_view payload) {
+  if (state_.snapshot || !state_.refresh_receiver) {
+    return resource_operation(execution_kind, name, payload);
+  }
+  auto parsed = parse_operation(execution_kind, name, payload);
+  if (std::holds_alternative<NotMine>(parsed)) return ui::OperationOutcome::not_handled();
+  if (auto* error = std::get_if<OperationError>(&parsed)) {
+    return ui::OperationOutcome::failed(std::move(error->message));
+  }
+  after_first_snapshot_ = std::move(std::get<Message>(parsed));
   return ui::OperationOutcome::handled();
 }
 

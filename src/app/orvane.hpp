@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "scan/scan.hpp"
 #include "state/state.hpp"
 #include "ui/widget.hpp"
 
@@ -17,6 +20,25 @@ class Orvane final : public ui::Widget {
   static std::unique_ptr<Orvane> create(Services services);
   // A preview scenario: sample data in one view, nothing started.
   static std::unique_ptr<Orvane> for_scenario(std::uint8_t scenario, Services services);
+
+  // Stops the change watcher, cancelling its subscription.
+  ~Orvane() override;
+  Orvane(const Orvane&) = delete;
+  Orvane& operator=(const Orvane&) = delete;
+
+  // Stays current by itself from now on: the service's change events make
+  // quiet refreshes (see devices::ChangeWatcher). Not started by create(),
+  // so tests and previews decide.
+  void start_watching(devices::ChangeWatcherSettings settings = {}, bool visible = true);
+  // Whether the window is on screen: the timed fallback runs only then.
+  void set_visible(bool visible);
+  // Desktop notifications to send, each once: handed to `sink` as they
+  // come (on the UI thread), or taken.
+  void set_alert_sink(std::function<void(std::vector<DesktopAlert>)> sink);
+  std::vector<DesktopAlert> take_desktop_alerts();
+  // Shows the view a notification names ("queue", "history",
+  // "printer:NAME"; anything else is the dashboard).
+  void open_target(const std::string& target);
 
   ui::Kind kind() const override { return ui::Kind::Custom; }
   std::string_view short_name() const override { return "Orvane"; }
@@ -32,6 +54,19 @@ class Orvane final : public ui::Widget {
                                           std::string_view payload) override;
   bool take_structure_dirty() override;
 
+  // Scanned pages that were never saved and would be lost with the window,
+  // and what the user's answer to "close anyway?" does (true: close now).
+  bool has_unsaved_pages() const;
+  std::string close_question() const { return scan::close_question(state_); }
+  bool answer_close(scan::CloseAnswer answer);
+
+  // A resource operation that the application was started for (a desktop
+  // action on a cold start). Checked at once like any operation; its message
+  // waits for the first snapshot, which would otherwise replace its view with
+  // the dashboard.
+  ui::OperationOutcome launch_operation(std::uint8_t execution_kind, std::string_view name,
+                                        std::string_view payload);
+
   // For tests and tooling: the state, read-only, and the current view.
   const State& state() const { return state_; }
   State& state_for_tests() { return state_; }
@@ -45,6 +80,7 @@ class Orvane final : public ui::Widget {
   bool poll_refresh();
 
   State state_;
+  std::optional<Message> after_first_snapshot_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "app/operation.hpp"
 #include "devices/records.hpp"
+#include "views/printer_controls.hpp"
 
 namespace app {
 namespace {
@@ -33,12 +34,13 @@ ui::Resource printer_resource(const devices::PrinterQueue& printer) {
     add_action(r, "set-default", "Set as default printer", kCommand,
                with_argument("default", printer.name));
   }
-  if (printer.accepting_jobs) {
-    add_action(r, "toggle-enabled", "Pause printer", kCommand,
-               with_argument("pause", printer.name));
-  } else {
+  // The same toggle as the printer controls view offers.
+  if (views::treated_as_paused(printer)) {
     add_action(r, "toggle-enabled", "Resume printer", kCommand,
                with_argument("resume", printer.name));
+  } else {
+    add_action(r, "toggle-enabled", "Pause printer", kCommand,
+               with_argument("pause", printer.name));
   }
   return r;
 }

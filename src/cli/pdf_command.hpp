@@ -1,5 +1,5 @@
 #pragma once
-// orvane-ocr pdf IMAGE... -o OUT.pdf [-l LANG] [--no-text]: recognizes each
+// orvane-ocr pdf IMAGE... -o OUT.pdf [-l LANG] [--no-text] [--compact ...]: recognizes each
 // image and saves them, in order, as one searchable PDF.
 
 namespace cli {

@@ -6,7 +6,10 @@
 #include <QDBusReply>
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 #include "ui/controls.hpp"
+#include "ui/tree_json.hpp"
 
 namespace desktop {
 namespace {
@@ -38,8 +41,11 @@ std::string resources_json(const ui::Widget& root) {
 }
 
 BusService::BusService(std::function<ui::Widget*()> root, std::function<void()> changed,
-                       QObject* parent)
-    : QObject(parent), root_(std::move(root)), changed_(std::move(changed)) {}
+                       std::function<void()> raise, QObject* parent)
+    : QObject(parent),
+      root_(std::move(root)),
+      changed_(std::move(changed)),
+      raise_(std::move(raise)) {}
 
 bool BusService::publish() {
   auto bus = QDBusConnection::sessionBus();
@@ -86,6 +92,25 @@ bool BusService::SelectOption(const QString& id, uint index) {
   return found;
 }
 
+QString BusService::Tree() {
+  ui::Widget* root = root_();
+  if (!root) return QStringLiteral("null");
+  // The root is a frame around the current view, which is what a dump shows.
+  const auto children = std::as_const(*root).children();
+  const ui::Widget* view = children.empty() ? nullptr : children.front();
+  return view ? QString::fromStdString(ui::tree_to_json(*view)) : QStringLiteral("null");
+}
+
+bool BusService::ActivateAction(const QString& action) {
+  const QString payload = action_payload(action);
+  if (payload.isEmpty()) return false;
+  QString message;
+  const bool handled =
+      Operate(2, QStringLiteral("orvane.operation"), payload, message) == QLatin1String("handled");
+  if (handled && raise_) raise_();
+  return handled;
+}
+
 QString action_payload(const QString& action) {
   if (action == QLatin1String("print-document")) return QStringLiteral("\"print\"");
   if (action == QLatin1String("scan-document")) return QStringLiteral("\"scan\"");
@@ -95,12 +120,10 @@ QString action_payload(const QString& action) {
 bool forward_action_to_running_instance(const QString& action) {
   auto bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kBusName)) return false;
-  auto call = QDBusMessage::createMethodCall(kBusName, kObjectPath, kInterface, "Operate");
-  call << QVariant::fromValue(uchar{2}) << QStringLiteral("orvane.operation")
-       << action_payload(action);
+  auto call = QDBusMessage::createMethodCall(kBusName, kObjectPath, kInterface, "ActivateAction");
+  call << action;
   const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-  return reply.type() == QDBusMessage::ReplyMessage &&
-         reply.arguments().value(0).toString() == QLatin1String("handled");
+  return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 
 }  // namespace desktop

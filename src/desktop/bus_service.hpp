@@ -21,9 +21,10 @@ class BusService : public QObject {
 
  public:
   // `root` is read on every call; `changed` tells the host that the tree may
-  // have changed and must be updated and shown again.
+  // have changed and must be updated and shown again; `raise` brings the
+  // window to the front for a desktop action.
   BusService(std::function<ui::Widget*()> root, std::function<void()> changed,
-             QObject* parent = nullptr);
+             std::function<void()> raise, QObject* parent = nullptr);
 
   // Claims the bus name and publishes the object. False when there is no
   // session bus or another instance owns the name.
@@ -37,10 +38,18 @@ class BusService : public QObject {
                                QString& message);
   Q_SCRIPTABLE bool InvokeControl(const QString& id);
   Q_SCRIPTABLE bool SelectOption(const QString& id, uint index);
+  // The current view as the JSON that `--dump-tree` writes (texts, ids,
+  // values), so scripts and tests can check what a live window shows.
+  Q_SCRIPTABLE QString Tree();
+  // A desktop action ("print-document", "scan-document") sent by a second
+  // start: performed, and the window raised. False for an unknown action or
+  // one the application did not handle.
+  Q_SCRIPTABLE bool ActivateAction(const QString& action);
 
  private:
   std::function<ui::Widget*()> root_;
   std::function<void()> changed_;
+  std::function<void()> raise_;
 };
 
 // Resources as JSON (also used by tests and tooling).

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -12,13 +13,14 @@
 #include "app/operation.hpp"
 #include "app/orvane.hpp"
 #include "desktop/bus_service.hpp"
+#include "desktop/desktop_notifier.hpp"
 #include "desktop/launch_options.hpp"
 #include "devices/system/system_service.hpp"
 #include "platform/atomic_file.hpp"
 #include "platform/launch.hpp"
 #include "printing/printing.hpp"
-#include "qt/credential_dialog.hpp"
-#include "qt/host.hpp"
+#include "qt/host/credential_dialog.hpp"
+#include "qt/host/host.hpp"
 #include "ui/tree_json.hpp"
 
 namespace {
@@ -90,20 +92,77 @@ int main(int argc, char** argv) {
   }
 
   auto service = devices::make_system_service();
-  qthost::HostWindow window(build_root(options, qthost::make_host_services(), service));
+  auto root = build_root(options, qthost::make_host_services(), service);
+  app::Orvane& orvane = *root;
+  qthost::HostOptions host_options;
+  // Scanned pages live only in this window: closing it asks first.
+  host_options.close_guard.question = [&orvane] {
+    return orvane.has_unsaved_pages() ? QString::fromStdString(orvane.close_question()) : QString();
+  };
+  host_options.close_guard.answer = [&orvane](qthost::CloseChoice choice) {
+    switch (choice) {
+      case qthost::CloseChoice::Save:
+        return orvane.answer_close(scan::CloseAnswer::Save);
+      case qthost::CloseChoice::Discard:
+        return orvane.answer_close(scan::CloseAnswer::Discard);
+      case qthost::CloseChoice::Stay:
+        break;
+    }
+    return orvane.answer_close(scan::CloseAnswer::Stay);
+  };
+  qthost::HostWindow window(std::move(root), std::move(host_options));
   window.resize(size.width, size.height);
   // Changes the print service reserves for administrators ask in a dialog.
   service->set_credential_provider(qthost::credential_dialog_provider(&window));
-  desktop::BusService bus([&window]() -> ui::Widget* { return &window.root(); },
-                          [&window] { window.schedule_update(); });
+  desktop::BusService bus(
+      [&window]() -> ui::Widget* { return &window.root(); },
+      [&window] { window.schedule_update(); },
+      [&window] {
+        // A minimized window is restored; the window
+        // manager decides whether it may take the focus.
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+      });
   if (!bus.publish()) {
     std::fprintf(stderr, "orvane: not published on the session bus (none, or name taken)\n");
   }
   window.show();
+
+  // Live only: a preview scenario shows sample data and watches nothing.
+  desktop::DesktopNotifier notifier(QStringLiteral("Orvane"),
+                                    QString::fromLatin1(desktop::kBusName));
+  auto* live = options.scenario ? nullptr : dynamic_cast<app::Orvane*>(&window.root());
+  if (live) {
+    live->start_watching();
+    live->set_alert_sink([&notifier](const std::vector<app::DesktopAlert>& alerts) {
+      for (const auto& alert : alerts) {
+        notifier.notify(QString::fromStdString(alert.key), QString::fromStdString(alert.summary),
+                        QString::fromStdString(alert.body), QString::fromStdString(alert.target));
+      }
+    });
+    QObject::connect(&notifier, &desktop::DesktopNotifier::activated, &window,
+                     [&window, live](const QString& target) {
+                       live->open_target(target.toStdString());
+                       window.showNormal();
+                       window.raise();
+                       window.activateWindow();
+                       window.schedule_update();
+                     });
+    // The timed fallback runs only while the window can be seen.
+    if (QWindow* handle = window.windowHandle()) {
+      QObject::connect(
+          handle, &QWindow::visibilityChanged, &window, [live](QWindow::Visibility visibility) {
+            live->set_visible(visibility != QWindow::Hidden && visibility != QWindow::Minimized);
+          });
+    }
+  }
   if (options.action) {
-    window.root().resource_operation(
-        app::kNavigation, app::kOperationName,
-        desktop::action_payload(QString::fromStdString(*options.action)).toStdString());
+    static_cast<app::Orvane&>(window.root())
+        .launch_operation(
+            app::kNavigation, app::kOperationName,
+            desktop::action_payload(QString::fromStdString(*options.action)).toStdString());
     window.schedule_update();
   }
   return QApplication::exec();

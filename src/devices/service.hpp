@@ -5,11 +5,13 @@
 // for tests.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "devices/events.hpp"
 #include "devices/records.hpp"
 #include "platform/result.hpp"
 
@@ -26,6 +28,38 @@ struct ScanOptions {
 };
 
 using Bytes = std::vector<std::uint8_t>;
+
+// How a run of pages from one press ended.
+enum class BatchEnd : std::uint8_t {
+  // Every page there was: the feeder ran out after at least one page, or the
+  // flatbed's one page was read.
+  Finished,
+  // Stopped at the caller's request; the page in flight was still delivered.
+  Canceled,
+  // A page failed (a jam, an open cover, a lost connection, an empty feeder
+  // before the first page); the pages before it were delivered.
+  Failed,
+};
+
+struct ScanBatchOutcome {
+  BatchEnd end = BatchEnd::Finished;
+  std::uint32_t pages = 0;        // pages delivered
+  std::uint32_t failed_page = 0;  // counted from 1; 0 unless Failed
+  std::string error;              // the service's text, empty unless Failed
+  friend bool operator==(const ScanBatchOutcome&, const ScanBatchOutcome&) = default;
+};
+
+// Called on the thread that runs scan_batch.
+struct ScanBatchEvents {
+  // Each page as an encoded image file, in the order the scanner delivers
+  // them (front, back, front... from a duplex feeder).
+  std::function<void(Bytes page)> page;
+  // How much of the page being read has arrived (page counted from 1,
+  // percent 0 to 100), when the scanner tells a page's length in advance.
+  std::function<void(std::uint32_t page, std::uint8_t percent)> progress;
+  // Asked between pages: true ends the batch after the page in flight.
+  std::function<bool()> cancel_requested;
+};
 
 class PrintScanService {
  public:
@@ -62,6 +96,15 @@ class PrintScanService {
 
   // The scanned page as an encoded image file (PNG for the real service).
   virtual platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) = 0;
+
+  // One press of a feeder: pages until the feeder is empty, each delivered
+  // as it arrives. From the flatbed it is one page. A service that cannot
+  // feed pages one after another gives the single page of scan_page.
+  virtual ScanBatchOutcome scan_batch(const std::string& scanner_id, ScanOptions options,
+                                      const ScanBatchEvents& events);
+  // A subscription to the service's changes, for one watcher thread. Never
+  // null: a service without change events returns a watch reporting Refused.
+  virtual WatchPtr watch_changes() = 0;
 
   // Pure; safe on the UI thread.
   virtual std::optional<std::uint8_t> progress_percent(const PrintJob& job) const = 0;

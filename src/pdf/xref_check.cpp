@@ -47,10 +47,16 @@ platform::Status check_object(std::string_view file, std::size_t n, std::size_t 
   return platform::ok_status();
 }
 
-}  // namespace
+// The parts both writers share: header, binary comment line, the table and
+// every object it points at. On success `table_end` is where the trailer must
+// begin, `objects` the object count and `xref` the table's offset.
+struct Layout {
+  std::size_t table_end = 0;
+  std::size_t objects = 0;
+  std::size_t xref = 0;
+};
 
-platform::Status check_pdf_structure(std::span<const std::uint8_t> bytes) {
-  const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+platform::Result<Layout> check_layout(std::string_view file) {
   if (!file.starts_with("%PDF-1.7\n")) return platform::err("the header is missing");
   if (!file.ends_with("\n%%EOF\n")) return platform::err("the end-of-file marker is missing");
 
@@ -89,13 +95,72 @@ platform::Status check_pdf_structure(std::span<const std::uint8_t> bytes) {
 
   for (std::size_t n = 1; n <= objects; ++n) {
     const std::size_t end = n < objects ? offsets[n] : xref;
-    if (auto status = check_object(file, n, offsets[n - 1], end); !status) return status;
+    if (auto status = check_object(file, n, offsets[n - 1], end); !status) {
+      return platform::err(status.error());
+    }
   }
+  return Layout{pos, objects, xref};
+}
 
+bool is_hex_identifier(std::string_view text) {
+  if (text.size() != 34 || text.front() != '<' || text.back() != '>') return false;
+  for (const char c : text.substr(1, 32)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// The body of object n, between its header line and "\nendobj\n".
+std::string_view object_body(std::string_view file, std::size_t n) {
+  const std::string header = "\n" + std::to_string(n) + " 0 obj\n";
+  const std::size_t at = n == 1 ? 14 : file.find(header);
+  if (at == std::string_view::npos) return {};
+  const std::size_t begin = at + header.size();
+  const std::size_t end = file.find("\nendobj\n", begin);
+  return end == std::string_view::npos ? std::string_view{} : file.substr(begin, end - begin);
+}
+
+}  // namespace
+
+platform::Status check_pdf_structure(std::span<const std::uint8_t> bytes) {
+  const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto layout = check_layout(file);
+  if (!layout) return platform::err(layout.error());
+  const auto [pos, objects, xref] = layout.value();
+  const std::size_t count = objects + 1;
   const std::string trailer = "trailer\n<< /Size " + std::to_string(count) + " /Root " +
                               std::to_string(objects) + " 0 R >>\nstartxref\n";
   if (file.substr(pos) != trailer + std::to_string(xref) + "\n%%EOF\n") {
     return platform::err("the trailer does not follow the table or names the wrong root");
+  }
+  return platform::ok_status();
+}
+
+platform::Status check_compact_pdf_structure(std::span<const std::uint8_t> bytes) {
+  const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto layout = check_layout(file);
+  if (!layout) return platform::err(layout.error());
+  const auto [pos, objects, xref] = layout.value();
+  if (objects < 2) return platform::err("the file has no catalog and information");
+  const std::string start = "trailer\n<< /Size " + std::to_string(objects + 1) + " /Root " +
+                            std::to_string(objects) + " 0 R /Info " + std::to_string(objects - 1) +
+                            " 0 R /ID [";
+  const std::string end = "] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  const std::string_view trailer = file.substr(pos);
+  if (!trailer.starts_with(start) || !trailer.ends_with(end) ||
+      trailer.size() != start.size() + end.size() + 69) {
+    return platform::err("the trailer does not follow the table or names the wrong objects");
+  }
+  const std::string_view ids = trailer.substr(start.size(), 69);
+  if (!is_hex_identifier(ids.substr(0, 34)) || ids[34] != ' ' ||
+      !is_hex_identifier(ids.substr(35))) {
+    return platform::err("the file identifier is malformed");
+  }
+  if (!object_body(file, objects).starts_with("<< /Type /Catalog ")) {
+    return platform::err("the root is not a catalog");
+  }
+  if (!object_body(file, objects - 1).starts_with("<< /Title ")) {
+    return platform::err("the information object is not document information");
   }
   return platform::ok_status();
 }

@@ -13,4 +13,9 @@ namespace pdf {
 
 platform::Status check_pdf_structure(std::span<const std::uint8_t> file);
 
+// The same for a file written by build_compact_pdf, whose trailer also names
+// the document information (the object before the catalog) and carries the
+// file identifier.
+platform::Status check_compact_pdf_structure(std::span<const std::uint8_t> file);
+
 }  // namespace pdf

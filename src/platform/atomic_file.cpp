@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -58,10 +59,37 @@ int write_all(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
+// Where the bytes really go: a symbolic link is followed to its target
+// (which need not exist yet), link after link, so that the rename replaces
+// the file the link names and the link itself stays. Relative targets count
+// from the link's folder.
+Result<std::filesystem::path> follow_links(const std::filesystem::path& path) {
+  // The system's own limit on links in one path.
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) return err(failure("cannot read the link " + current.string(), errno));
+    if (static_cast<std::size_t>(length) >= target.size()) {
+      return err("cannot read the link " + current.string() + ": it changed while being read");
+    }
+    target.resize(static_cast<std::size_t>(length));
+    const std::filesystem::path next(target);
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return err(failure("cannot save to " + path.string(), ELOOP));
+}
+
 }  // namespace
 
-Status write_file_atomically(const std::filesystem::path& path,
+Status write_file_atomically(const std::filesystem::path& requested,
                              std::span<const std::uint8_t> bytes) {
+  auto followed = follow_links(requested);
+  if (!followed) return err(followed.error());
+  const std::filesystem::path& path = followed.value();
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") {
     return err("cannot save to " + path.string() + ": it names no file");

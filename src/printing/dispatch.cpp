@@ -63,11 +63,20 @@ void submit_print(app::State& state) {
       .failure_title = "Could not print document",
       .failure_detail = document + " was not sent. Check the printer and try again.",
   };
-  app::start_operation_worker(state, "qiro-print-document", std::move(texts),
-                              [queue = std::move(*queue), path = std::move(*path), copies,
-                               two_sided](devices::PrintScanService& service) {
-                                return service.print_document(queue, path, copies, two_sided);
-                              });
+  app::Notice not_sent{texts.failure_title, texts.failure_detail, false};
+  const bool started =
+      app::start_operation_worker(state, "qiro-print-document", std::move(texts),
+                                  [queue = std::move(*queue), path = std::move(*path), copies,
+                                   two_sided](devices::PrintScanService& service) {
+                                    return service.print_document(queue, path, copies, two_sided);
+                                  });
+  if (!started) {
+    // The selection is already gone, so "Print" in the view on screen would
+    // do nothing: say that the document was not sent, where printing can
+    // start again.
+    state.notice = std::move(not_sent);
+    views::show_dashboard(state);
+  }
 }
 
 void cancel_print(app::State& state) {

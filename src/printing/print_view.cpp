@@ -185,6 +185,7 @@ void show_print_view(app::State& state) {
   app::set_content(state, print_view(*state.snapshot, *state.selected_document, state.preview,
                                      state.selected_printer, state.copies, state.two_sided,
                                      state.message_sender));
+  state.shown_view = app::ScreenView::Print;
 }
 
 }  // namespace printing

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "platform/worker.hpp"
+#include "scan/batch.hpp"
 #include "scan/document.hpp"
 #include "scan/image_codec.hpp"
 #include "scan/recognition.hpp"
 #include "scan/scan.hpp"
+#include "views/dashboard.hpp"
 
 namespace scan {
 
@@ -46,30 +48,51 @@ void start_scan(app::State& state) {
   ScanRequest request = make_scan_request(*state.selected_scanner, state.resolution_choice.get(),
                                           state.color_choice.get(), state.source_choice.get(),
                                           state.language_choice.get(), state.message_sender);
+  if (request.options.source != devices::PaperSource::Flatbed) {
+    start_batch(state, std::move(request));
+    return;
+  }
   state.scan_in_progress = true;
   show_scan_view(state);
-  // A thread that cannot be started is not reported; the flag then stays set
-  // until the user leaves the scan view.
-  platform::spawn_worker("qiro-scan-document",
-                         [request = std::move(request), service = state.services.service] {
-                           scan_worker(request, *service);
-                         });
+  const bool started = platform::spawn_worker(
+      "qiro-scan-document", [request = std::move(request), service = state.services.service] {
+        scan_worker(request, *service);
+      });
+  if (!started) {
+    // No result will ever come: "Scanning page…" would stay for good.
+    state.scan_in_progress = false;
+    state.notice =
+        app::Notice{"Could not scan this page",
+                    "Orvane could not start the scan. Close some apps, then try again.", false};
+    show_scan_view(state);
+  }
 }
 
 void scan_finished(app::State& state, app::msg::ScanFinished& message) {
   state.scan_in_progress = false;
   if (!message.outcome) {
-    // The worker's own error text is not shown.
+    // The worker's own error text is not shown, except that a page too large
+    // to hold gets advice that can help.
     state.notice =
-        app::Notice{"Could not scan this page",
-                    "Check that the scanner is connected and the paper is positioned, then try "
-                    "again.",
-                    false};
-    show_scan_view(state);
+        is_too_large(message.outcome.error())
+            ? app::Notice{"Could not scan this page",
+                          "The page is too large to scan at this quality. Choose a lower "
+                          "quality, then try again.",
+                          false}
+            : app::Notice{"Could not scan this page",
+                          "Check that the scanner is connected and the paper is positioned, "
+                          "then try again.",
+                          false};
+    rebuild_if_shown(state);
     return;
   }
   state.scanned_pages.push_back(std::move(message.outcome.value()));
   state.current_page_index = state.scanned_pages.size() - 1;
+  // A capture that finishes after the user left the scan view joins the
+  // document without taking over the view on screen; the dashboard tells of
+  // the unsaved page.
+  if (state.shown_view == app::ScreenView::Dashboard) views::show_dashboard(state);
+  if (state.shown_view != app::ScreenView::Scan) return;
   state.current_page_view = state.scanned_pages.back();
   reset_selection(state);
   show_scan_view(state);

@@ -95,8 +95,9 @@ std::shared_ptr<PendingPng> find_pending(const platform::SharedBytes& encoded) {
 
 }  // namespace
 
-platform::SharedBytes encode_png_later(platform::SharedBytes pixels, std::uint32_t width,
-                                       std::uint32_t height) {
+platform::SharedBytes encode_png_later(
+    platform::SharedBytes pixels, std::uint32_t width, std::uint32_t height,
+    std::function<void(const platform::SharedBytes&)> on_failure) {
   auto token = std::make_shared<const std::vector<std::uint8_t>>();
   auto pending = std::make_shared<PendingPng>(std::move(pixels), width, height);
   {
@@ -110,10 +111,13 @@ platform::SharedBytes encode_png_later(platform::SharedBytes pixels, std::uint32
   // any more and it is not made at all.
   platform::spawn_worker(
       "qiro-encode-scanned-page",
-      [pending = std::move(pending), weak = std::weak_ptr<const std::vector<std::uint8_t>>(token)] {
+      [pending = std::move(pending), weak = std::weak_ptr<const std::vector<std::uint8_t>>(token),
+       on_failure = std::move(on_failure)] {
         // Background work: it yields the core to the UI thread.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-        if (!weak.expired()) pending->result();
+        if (weak.expired()) return;
+        if (pending->result().ok() || !on_failure) return;
+        if (const platform::SharedBytes held = weak.lock()) on_failure(held);
       });
   return token;
 }

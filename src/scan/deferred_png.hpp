@@ -7,6 +7,7 @@
 // (the save worker) resolves it into the finished PNG.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/result.hpp"
 #include "state/scanned_page.hpp"
@@ -15,9 +16,13 @@ namespace scan {
 
 // Starts encoding the RGBA pixels on the worker "qiro-encode-scanned-page"
 // and returns the buffer that stands for the PNG. When no thread can be
-// started, the PNG is made when it is first resolved.
-platform::SharedBytes encode_png_later(platform::SharedBytes pixels, std::uint32_t width,
-                                       std::uint32_t height);
+// started, the PNG is made when it is first resolved. When the worker's
+// encoding fails while the buffer is still held, `on_failure` is called on
+// the worker with that buffer, so the failure is told at once and not only
+// when the PNG is asked for.
+platform::SharedBytes encode_png_later(
+    platform::SharedBytes pixels, std::uint32_t width, std::uint32_t height,
+    std::function<void(const platform::SharedBytes&)> on_failure = {});
 
 // True for a buffer returned by encode_png_later (while it is alive).
 bool stands_for_png(const platform::SharedBytes& encoded);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/png.hpp"
@@ -19,10 +20,30 @@ std::string size_text(std::uint64_t width, std::uint64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
+constexpr std::string_view kTooLarge = "the image is too large";
+
+std::string too_large(std::uint64_t width, std::uint64_t height) {
+  return std::string(kTooLarge) + " (" + size_text(width, height) + " pixels)";
+}
+
+// Qt refuses to allocate more than its limit for a decoded image, whatever
+// the caller checked. The largest accepted page at 8 bytes a pixel (16-bit
+// channels) must fit; the sizes are checked here before Qt reads a pixel.
+void raise_allocation_limit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    constexpr std::uint64_t kNeededMiB = kMaxPagePixels * 8 / (std::uint64_t{1024} * 1024);
+    if (static_cast<std::uint64_t>(QImageReader::allocationLimit()) < kNeededMiB) {
+      QImageReader::setAllocationLimit(static_cast<int>(kNeededMiB));
+    }
+  });
+}
+
 }  // namespace
 
 platform::Result<QImage> decode_image(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return platform::err("the image file is empty");
+  raise_allocation_limit();
   // The buffer only borrows the bytes; it lives no longer than this call.
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
@@ -39,10 +60,8 @@ platform::Result<QImage> decode_image(std::span<const std::uint8_t> bytes) {
     if (announced.isEmpty()) return platform::err("the image has no pixels");
     if (!size_acceptable(static_cast<std::uint64_t>(announced.width()),
                          static_cast<std::uint64_t>(announced.height()))) {
-      return platform::err("the image is too large (" +
-                           size_text(static_cast<std::uint64_t>(announced.width()),
-                                     static_cast<std::uint64_t>(announced.height())) +
-                           " pixels)");
+      return platform::err(too_large(static_cast<std::uint64_t>(announced.width()),
+                                     static_cast<std::uint64_t>(announced.height())));
     }
   }
   QImage image;
@@ -53,9 +72,13 @@ platform::Result<QImage> decode_image(std::span<const std::uint8_t> bytes) {
   const auto width = static_cast<std::uint64_t>(image.width());
   const auto height = static_cast<std::uint64_t>(image.height());
   if (!size_acceptable(width, height)) {
-    return platform::err("the image is too large (" + size_text(width, height) + " pixels)");
+    return platform::err(too_large(width, height));
   }
   return image;
+}
+
+bool is_too_large(std::string_view reason) {
+  return reason.find(kTooLarge) != std::string_view::npos;
 }
 
 RgbaImage to_rgba(const QImage& image) {

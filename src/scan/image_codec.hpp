@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/result.hpp"
@@ -12,14 +13,22 @@
 
 namespace scan {
 
-// Largest page the scan tools accept: 20000 pixels on a side and 64 Mi pixels
-// in all (256 MiB as RGBA), far beyond an A3 page at 600 dpi.
+// Largest page the scan tools accept: 20000 pixels on a side and 128 Mi
+// pixels in all (512 MiB as RGBA). The largest beds sold (A3 and tabloid,
+// about 70 M pixels at 600 dpi, the highest quality offered) fit with room
+// to spare; a header announcing more is refused before any pixel memory is
+// taken.
 inline constexpr std::uint32_t kMaxPageSide = 20000;
-inline constexpr std::uint64_t kMaxPagePixels = 64ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxPagePixels = 128ull * 1024 * 1024;
 
 // Decodes an image file, detecting its format from the bytes alone. The
-// error is the decoder's reason.
+// error is the decoder's reason. Qt's own allocation limit (256 MB by
+// default, less than an A3 colour page at 600 dpi) is raised to what the
+// largest accepted page needs the first time.
 platform::Result<QImage> decode_image(std::span<const std::uint8_t> bytes);
+
+// Whether a decoder's reason says the page is beyond the accepted size.
+bool is_too_large(std::string_view reason);
 
 // The image as 8-bit RGBA; images without alpha get alpha 255.
 RgbaImage to_rgba(const QImage& image);

@@ -14,4 +14,8 @@ void rotate_page(app::State& state);
 // selection is ignored without a rebuild.
 void apply_crop(app::State& state);
 
+// The PNG of an edited page could not be made: told as a notice while that
+// page version is still in the document.
+void page_encoding_failed(app::State& state, app::msg::PageEncodingFailed& message);
+
 }  // namespace scan

@@ -101,8 +101,14 @@ void recognition_finished(app::State& state, app::msg::RecognitionFinished& mess
   } else {
     state.notice = app::Notice{"Text was not updated", message.outcome.error(), false};
   }
-  if (index == state.current_page_index) refresh_view_copy(state);
-  show_scan_view(state);
+  // Only the very page still under review is shown again: after "Scan
+  // another page" or "Back to Orvane" no page is under review, and the
+  // result must not bring one back.
+  if (index == state.current_page_index && state.current_page_view &&
+      state.current_page_view->encoded_image == message.page) {
+    refresh_view_copy(state);
+  }
+  rebuild_if_shown(state);
 }
 
 void copy_recognized_text(app::State& state) {

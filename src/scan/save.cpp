@@ -1,5 +1,6 @@
 #include "scan/save.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/utf8.hpp"
 #include "platform/worker.hpp"
 #include "scan/deferred_png.hpp"
+#include "scan/document.hpp"
 #include "scan/scan.hpp"
 
 namespace scan {
@@ -94,11 +96,26 @@ void save_worker(const app::MessageSender& sender, const std::string& path,
   const SaveTexts texts = texts_for(content.kind);
   auto bytes = content_bytes(content);
   if (bytes && (!bytes.value() || bytes.value()->empty())) return;
+  if (!bytes) {
+    // The page's image was never made (its encoding after an edit failed):
+    // another location would not help.
+    sender.send(app::msg::OperationFinished{app::Notice{
+        texts.failure_title,
+        "The edited page could not be prepared. Rotate or crop it again, then export it.", false}});
+    return;
+  }
   // The reason of a failure is not shown: the notice tells what to do.
-  const bool written = bytes && platform::write_file_atomically(path, *bytes.value()).ok();
+  const bool written = platform::write_file_atomically(path, *bytes.value()).ok();
   app::Notice notice =
       written ? app::Notice{texts.success_title, "Saved " + shown_name(path) + ".", true}
               : app::Notice{texts.failure_title, "Choose another location and try again.", false};
+  if (written && content.kind == app::SaveKind::Document) {
+    std::vector<platform::SharedBytes> saved;
+    saved.reserve(content.pages.size());
+    for (const DocumentPage& page : content.pages) saved.push_back(page.identity);
+    sender.send(app::msg::ScannedDocumentSaved{std::move(notice), std::move(saved)});
+    return;
+  }
   sender.send(app::msg::OperationFinished{std::move(notice)});
 }
 
@@ -114,17 +131,61 @@ void on_save_picked(app::State& state, app::SaveKind kind, const std::string& pi
       return;
     }
   } else {
+    // The document may have been emptied while the picker was open; a PDF
+    // of no pages is not a saved document.
+    if (state.scanned_pages.empty()) {
+      state.notice =
+          app::Notice{"Could not save scanned document",
+                      "The document has no pages any more. Scan a page, then save.", false};
+      rebuild_if_shown(state);
+      return;
+    }
     // Only handles to the pages' buffers are taken here; the PDF itself is
     // built by the worker.
     content.pages.reserve(state.scanned_pages.size());
     for (const app::ScannedPage& page : state.scanned_pages) {
-      content.pages.push_back(
-          DocumentPage{page.pixels, page.width, page.height, page.recognized_text.value_or("")});
+      content.pages.push_back(DocumentPage{page.pixels, page.encoded_image, page.width, page.height,
+                                           page.recognized_text.value_or("")});
     }
   }
   platform::spawn_worker("qiro-save-scanned-page",
                          [sender = state.message_sender, path = destination_path(picked, kind),
                           content = std::move(content)] { save_worker(sender, path, content); });
+}
+
+void document_saved(app::State& state, app::msg::ScannedDocumentSaved& message) {
+  auto& pages = state.scanned_pages;
+  const platform::SharedBytes reviewed = state.current_page_index < pages.size()
+                                             ? pages[state.current_page_index].encoded_image
+                                             : nullptr;
+  // A page is the one written only while it holds the very buffer the save
+  // took; a page edited since then has changes that are not in the file.
+  const auto saved = [&](const app::ScannedPage& page) {
+    return std::any_of(
+        message.pages.begin(), message.pages.end(),
+        [&](const platform::SharedBytes& b) { return b && b == page.encoded_image; });
+  };
+  std::erase_if(pages, saved);
+  const auto kept = std::find_if(pages.begin(), pages.end(), [&](const app::ScannedPage& page) {
+    return reviewed && page.encoded_image == reviewed;
+  });
+  if (kept != pages.end()) {
+    state.current_page_index = static_cast<std::size_t>(kept - pages.begin());
+  } else {
+    state.current_page_index =
+        pages.empty() ? 0 : std::min(state.current_page_index, pages.size() - 1);
+  }
+  if (state.current_page_view) {
+    refresh_view_copy(state);
+    reset_selection(state);
+  }
+  state.discard_requested = false;
+  state.notice = std::move(message.notice);
+  if (state.shown_view == app::ScreenView::Scan) {
+    show_scan_view(state);
+  } else {
+    app::start_refresh(state);
+  }
 }
 
 }  // namespace scan

@@ -31,7 +31,8 @@ std::string shown_name(const std::string& path);
 // What the save worker turns into bytes: a page's encoded image, or every
 // page of the document for the PDF.
 struct DocumentPage {
-  platform::SharedBytes pixels;  // RGBA
+  platform::SharedBytes pixels;    // RGBA
+  platform::SharedBytes identity;  // the page's encoded_image: names it when the save is done
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string text;
@@ -47,9 +48,13 @@ struct SaveContent {
 platform::Result<platform::SharedBytes> content_bytes(const SaveContent& content);
 
 // The worker "qiro-save-scanned-page": makes the bytes, writes them
-// atomically and posts OperationFinished with the notice for the outcome
-// (nothing at all when there was nothing to save).
+// atomically and posts the notice for the outcome: OperationFinished, or
+// ScannedDocumentSaved when a document was written (nothing at all when
+// there was nothing to save).
 void save_worker(const app::MessageSender& sender, const std::string& path,
                  const SaveContent& content);
+
+// A written document leaves the state; a failed page encoding is told.
+void document_saved(app::State& state, app::msg::ScannedDocumentSaved& message);
 
 }  // namespace scan

@@ -31,6 +31,15 @@ void handle(app::State& state, app::msg::RotatePage& message);
 void handle(app::State& state, app::msg::ApplyCrop& message);
 void handle(app::State& state, app::msg::RecognizePage& message);
 void handle(app::State& state, app::msg::RecognitionFinished& message);
+void handle(app::State& state, app::msg::ScanPageArrived& message);
+void handle(app::State& state, app::msg::ScanProgress& message);
+void handle(app::State& state, app::msg::StopScanning& message);
+void handle(app::State& state, app::msg::ScanBatchFinished& message);
+void handle(app::State& state, app::msg::AskDiscardScannedDocument& message);
+void handle(app::State& state, app::msg::DiscardScannedDocument& message);
+void handle(app::State& state, app::msg::KeepScannedDocument& message);
+void handle(app::State& state, app::msg::ScannedDocumentSaved& message);
+void handle(app::State& state, app::msg::PageEncodingFailed& message);
 
 // A path came back from the save picker for a page or the whole document.
 // The file is written by a worker: after a rotate or crop the page's
@@ -52,12 +61,31 @@ struct ScanViewInput {
   std::size_t page_count;
   bool scan_in_progress;
   const std::optional<app::Notice>& notice;
+  // "Discard document" waits for its confirmation (settings face).
+  bool discard_requested = false;
 };
 
-// The scan view, on its settings face or its result face (pure).
-ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender);
+// The scan view, on its settings face or its result face (pure). While a
+// feeder batch runs, the settings face shows its page, progress and stop.
+ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender,
+                        const app::ScanBatch* batch = nullptr);
 
 // Replaces the state's view with the scan view; nothing without a snapshot.
 void show_scan_view(app::State& state);
+
+// Closing the window while scanned pages exist nowhere else: the user is
+// asked first. Save opens the document's save picker and keeps the window
+// (it closes on the next request once the pages are saved); Discard lets it
+// close; Stay keeps it.
+enum class CloseAnswer { Save, Discard, Stay };
+bool has_unsaved_pages(const app::State& state);
+// What the user is asked, naming how many pages would be lost.
+std::string close_question(const app::State& state);
+// Whether the window may close after this answer.
+bool answer_close(app::State& state, CloseAnswer answer);
+
+// Rebuilds the scan view only while it is the view on screen: a late result
+// updates the document without taking over another view.
+void rebuild_if_shown(app::State& state);
 
 }  // namespace scan

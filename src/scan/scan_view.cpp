@@ -95,16 +95,39 @@ ui::WidgetPtr page_settings(const ScanViewInput& input) {
   return column;
 }
 
-ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender& sender) {
+// The document's page count; with pages, the way to drop them, which asks
+// first: they exist nowhere else.
+ui::WidgetPtr current_document(const ScanViewInput& input, const app::MessageSender& sender) {
+  if (input.page_count == 0) return body_text("No pages captured yet");
+  auto column = std::make_unique<ui::Column>();
+  column->push(
+      body_text(std::to_string(input.page_count) + " pages captured — new scans will be added"));
+  column->push(gap(10));
+  if (input.discard_requested) {
+    column->push(body_text("Discard the " + std::to_string(input.page_count) +
+                           (input.page_count == 1 ? " scanned page" : " scanned pages") +
+                           "? They have not been saved and cannot be brought back."));
+    column->push(gap(8));
+    auto row = std::make_unique<ui::Row>();
+    row->push(plain_button("orvane.scan.discard.keep", "Keep pages", sender,
+                           app::msg::KeepScannedDocument{}));
+    row->push(plain_button("orvane.scan.discard.confirm", "Discard pages", sender,
+                           app::msg::DiscardScannedDocument{}));
+    column->push(std::move(row));
+  } else {
+    column->push(plain_button("orvane.scan.discard", "Discard document", sender,
+                              app::msg::AskDiscardScannedDocument{}));
+  }
+  return column;
+}
+
+ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender& sender,
+                            const app::ScanBatch* batch) {
   auto page = std::make_unique<ui::Column>();
   push_header(*page, "Scan a document", "Choose the scanner and how this page should look",
               input.notice, sender);
 
-  page->push(views::titled_card(
-      "Current document", nullptr,
-      body_text(input.page_count > 0
-                    ? std::to_string(input.page_count) + " pages captured — new scans will be added"
-                    : "No pages captured yet")));
+  page->push(views::titled_card("Current document", nullptr, current_document(input, sender)));
   page->push(gap(16));
   page->push(views::titled_card("Scanner", nullptr, scanner_choices(input, sender)));
   page->push(gap(16));
@@ -117,10 +140,27 @@ ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender
   if (input.selected_scanner && !input.scan_in_progress) {
     actions->push(
         plain_button("orvane.scan.start", "Scan page", sender, app::msg::StartScan{}, true));
+  } else if (input.scan_in_progress && batch) {
+    // A feeder batch names the page it is reading and can be stopped
+    // between pages.
+    if (batch->stopping) {
+      actions->push(body_text("Stopping after this page…"));
+    } else {
+      // Until the scanner tells anything, the page has no number yet.
+      const bool under_way = batch->received > 0 || batch->percent.has_value();
+      actions->push(body_text(under_way ? "Scanning page " + std::to_string(batch->page) + "…"
+                                        : std::string("Scanning page…")));
+      actions->push(plain_button("orvane.scan.stop", "Stop after this page", sender,
+                                 app::msg::StopScanning{}));
+    }
   } else if (input.scan_in_progress) {
     actions->push(body_text("Scanning page…"));
   }
   page->push(std::move(actions));
+  if (input.scan_in_progress && batch && batch->percent) {
+    page->push(gap(8));
+    page->push(views::percent_progress_bar(batch->percent, "Page " + std::to_string(batch->page)));
+  }
 
   auto frame = std::make_unique<ui::Scrollable>();
   frame->with_child(std::move(page));
@@ -248,9 +288,10 @@ ui::WidgetPtr result_face(const ScanViewInput& input, const app::ScannedPage& pa
 
 }  // namespace
 
-ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender) {
+ui::WidgetPtr scan_view(const ScanViewInput& input, const app::MessageSender& sender,
+                        const app::ScanBatch* batch) {
   if (input.current_page_view) return result_face(input, *input.current_page_view, sender);
-  return settings_face(input, sender);
+  return settings_face(input, sender, batch);
 }
 
 void show_scan_view(app::State& state) {
@@ -268,8 +309,15 @@ void show_scan_view(app::State& state) {
       .page_count = state.scanned_pages.size(),
       .scan_in_progress = state.scan_in_progress,
       .notice = state.notice,
+      .discard_requested = state.discard_requested,
   };
-  app::set_content(state, scan_view(input, state.message_sender));
+  app::set_scan_content(state, scan_view(input, state.message_sender,
+                                         state.scan_batch ? &*state.scan_batch : nullptr));
+  state.shown_view = app::ScreenView::Scan;
+}
+
+void rebuild_if_shown(app::State& state) {
+  if (state.shown_view == app::ScreenView::Scan) show_scan_view(state);
 }
 
 }  // namespace scan

@@ -3,16 +3,23 @@
 // by the dispatcher on the UI thread. The index in the variant is the
 // kind's number.
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "devices/change_watcher.hpp"
 #include "devices/records.hpp"
+#include "devices/service.hpp"
 #include "platform/channel.hpp"
 #include "platform/result.hpp"
 #include "state/notice.hpp"
 #include "state/scanned_page.hpp"
+#include "state/snapshot.hpp"
 
 namespace app {
 
@@ -22,6 +29,11 @@ struct RecognitionText {
   std::string status_text;
   friend bool operator==(const RecognitionText&, const RecognitionText&) = default;
 };
+
+// A feeder batch under way: set to stop it after the page in flight. The
+// pointer is also the batch's identity, so that the pages of a batch that
+// belongs to an earlier document find nothing to join.
+using ScanBatchId = std::shared_ptr<std::atomic<bool>>;
 
 namespace msg {
 
@@ -184,6 +196,69 @@ struct RecognitionFinished {
   platform::Result<RecognitionText> outcome;  // error: the failure text
   friend bool operator==(const RecognitionFinished&, const RecognitionFinished&) = default;
 };
+// A feeder batch: its pages arrive one by one while the feeder runs.
+struct ScanPageArrived {
+  static constexpr std::string_view kind_name = "ScanPageArrived";
+  ScanBatchId batch;  // the batch that read it
+  ScannedPage page;
+  friend bool operator==(const ScanPageArrived&, const ScanPageArrived&) = default;
+};
+struct ScanProgress {
+  static constexpr std::string_view kind_name = "ScanProgress";
+  ScanBatchId batch;
+  std::uint32_t page = 1;               // counted from 1 within the batch
+  std::optional<std::uint8_t> percent;  // when the scanner tells
+  friend bool operator==(const ScanProgress&, const ScanProgress&) = default;
+};
+struct StopScanning {
+  static constexpr std::string_view kind_name = "StopScanning";
+  friend bool operator==(const StopScanning&, const StopScanning&) = default;
+};
+struct ScanBatchFinished {
+  static constexpr std::string_view kind_name = "ScanBatchFinished";
+  ScanBatchId batch;
+  devices::ScanBatchOutcome outcome;
+  friend bool operator==(const ScanBatchFinished&, const ScanBatchFinished&) = default;
+};
+// The print service changed by itself (the watcher's worker sends it).
+struct ServiceChanged {
+  static constexpr std::string_view kind_name = "ServiceChanged";
+  devices::ChangeNotice notice;
+  friend bool operator==(const ServiceChanged&, const ServiceChanged&) = default;
+};
+// A refresh made because of such a change has read the lists.
+struct QuietRefreshFinished {
+  static constexpr std::string_view kind_name = "QuietRefreshFinished";
+  Snapshot snapshot;
+  friend bool operator==(const QuietRefreshFinished&, const QuietRefreshFinished&) = default;
+};
+struct AskDiscardScannedDocument {
+  static constexpr std::string_view kind_name = "AskDiscardScannedDocument";
+  friend bool operator==(const AskDiscardScannedDocument&,
+                         const AskDiscardScannedDocument&) = default;
+};
+struct DiscardScannedDocument {
+  static constexpr std::string_view kind_name = "DiscardScannedDocument";
+  friend bool operator==(const DiscardScannedDocument&, const DiscardScannedDocument&) = default;
+};
+struct KeepScannedDocument {
+  static constexpr std::string_view kind_name = "KeepScannedDocument";
+  friend bool operator==(const KeepScannedDocument&, const KeepScannedDocument&) = default;
+};
+// The scanned document was written: the pages written leave the document
+// (pages scanned or edited since the save began stay).
+struct ScannedDocumentSaved {
+  static constexpr std::string_view kind_name = "ScannedDocumentSaved";
+  Notice notice;
+  std::vector<platform::SharedBytes> pages;  // the saved pages' encoded_image handles
+  friend bool operator==(const ScannedDocumentSaved&, const ScannedDocumentSaved&) = default;
+};
+// The PNG of an edited page could not be made.
+struct PageEncodingFailed {
+  static constexpr std::string_view kind_name = "PageEncodingFailed";
+  platform::SharedBytes page;  // the page's encoded_image handle
+  friend bool operator==(const PageEncodingFailed&, const PageEncodingFailed&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -194,7 +269,11 @@ using Message = std::variant<
     msg::CancelPrint, msg::OpenScan, msg::SelectScanner, msg::StartScan, msg::ScanFinished,
     msg::SaveScannedPage, msg::SaveScannedDocument, msg::CopyRecognizedText, msg::ScanAnotherPage,
     msg::PreviousPage, msg::NextPage, msg::MovePageEarlier, msg::MovePageLater, msg::DeletePage,
-    msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished>;
+    msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished,
+    msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished,
+    msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
+    msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
+    msg::PageEncodingFailed>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

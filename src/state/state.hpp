@@ -4,10 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "devices/alerts.hpp"
+#include "devices/change_watcher.hpp"
 #include "devices/preview_service.hpp"
 #include "devices/service.hpp"
 #include "platform/cell.hpp"
@@ -38,12 +42,44 @@ using PreviewState = std::variant<PreviewLoading, PreviewReady, PreviewUnavailab
 
 enum class SaveKind { Page, Document };
 
+// The snapshot-based view on screen, so a refresh the user did not ask for
+// can build the same view again with the new lists.
+enum class SnapshotView : std::uint8_t { Dashboard, Queue, History, Diagnostics, PrinterControls };
+struct ShownView {
+  SnapshotView view = SnapshotView::Dashboard;
+  std::string queue;  // PrinterControls: whose
+  friend bool operator==(const ShownView&, const ShownView&) = default;
+};
+
+// A change worth a desktop notification, worded; `target` names the view
+// its default action opens ("queue", "history", "printer:NAME").
+struct DesktopAlert {
+  std::string key;
+  std::string summary;
+  std::string body;
+  std::string target;
+  friend bool operator==(const DesktopAlert&, const DesktopAlert&) = default;
+};
+
+// Which view `content` is, so a late result rebuilds only the view on screen.
+enum class ScreenView { Other, Dashboard, Print, Scan };
+
 // What the state reaches outside itself: the device service, the preview
 // service and the host's picker and clipboard. Shared with workers.
 struct Services {
   devices::ServicePtr service;
   devices::PreviewServicePtr preview;
   platform::HostServices host;
+};
+
+// The running feeder batch as the scan view shows it.
+struct ScanBatch {
+  ScanBatchId id;
+  std::size_t first_page = 0;  // index in scanned_pages of its first page
+  std::uint32_t received = 0;  // pages arrived so far
+  std::uint32_t page = 1;      // the page being read, counted from 1
+  std::optional<std::uint8_t> percent;
+  bool stopping = false;  // asked to stop after the page in flight
 };
 
 struct State {
@@ -76,13 +112,46 @@ struct State {
   std::size_t current_page_index = 0;
   SaveKind save_kind = SaveKind::Page;
   bool scan_in_progress = false;
+  // A feeder batch under way (absent for one page from the flatbed).
+  std::optional<ScanBatch> scan_batch;
+
+  // Staying current by itself (see devices::ChangeWatcher).
+  std::shared_ptr<devices::ChangeWatcher> watcher;
+  // Empty while the view on screen is not built from the snapshot (reset by
+  // set_content; set by whoever shows such a view).
+  std::optional<ShownView> shown;
+  bool quiet_refresh_running = false;
+  bool quiet_refresh_again = false;  // changes arrived while one was running
+  devices::AlertLedger alert_ledger;
+  // New alerts go to the sink when the host set one (on the UI thread),
+  // else they wait in `desktop_alerts`.
+  std::function<void(std::vector<DesktopAlert>)> alert_sink;
+  std::vector<DesktopAlert> desktop_alerts;
+  // Which view `content` is (set_content says "other", the views that late
+  // results may rebuild say their own), so a late result rebuilds only the
+  // view on screen.
+  ScreenView shown_view = ScreenView::Other;
+  // "Discard document" was pressed and waits for its confirmation.
+  bool discard_requested = false;
 };
 
-// Replaces the current view whole.
+// Replaces the current view whole. Any view but the scan view ends the
+// review of a scanned page: an operation finishing later must not jump back
+// into the scan view and skip its refresh.
 void set_content(State& state, ui::WidgetPtr view);
+// The same for a snapshot-based view, remembered for quiet refreshes.
+void set_snapshot_content(State& state, ui::WidgetPtr view, ShownView shown);
+
+// Replaces the current view with the scan view, which keeps the page under
+// review.
+void set_scan_content(State& state, ui::WidgetPtr view);
 
 // Starts a snapshot refresh, replacing (abandoning) any refresh under way.
 void start_refresh(State& state);
+// A refresh nobody asked for: no loading view; its result arrives as
+// msg::QuietRefreshFinished. While one runs, another is only noted, so a
+// burst of changes makes at most two.
+void start_quiet_refresh(State& state);
 
 // Starts a worker that makes one service call and reports how it went with
 // the prepared notice texts.
@@ -97,7 +166,8 @@ struct NoticeTexts {
   std::string failure_detail;
   std::string not_allowed_detail = kNotAllowedDetail;
 };
-void start_operation_worker(
+// False when the worker could not be started; nothing runs then.
+bool start_operation_worker(
     const State& state, const std::string& thread_name, NoticeTexts texts,
     std::function<devices::OperationStatus(devices::PrintScanService&)> call);
 

@@ -108,6 +108,16 @@ ui::WidgetPtr scan_card(const devices::Scanner& scanner, const app::MessageSende
       secondary_button("orvane.scan.open", "Start scanning", 28, sender, app::msg::OpenScan{}));
 }
 
+// Scanned pages exist only in this window until they are saved.
+ui::WidgetPtr unsaved_pages_line(std::size_t count, const app::MessageSender& sender) {
+  auto row = std::make_unique<ui::Row>();
+  row->push(body_text(std::to_string(count) +
+                      (count == 1 ? " scanned page is" : " scanned pages are") + " not saved yet"));
+  row->push(
+      plain_button("orvane.scan.unsaved", "Review scanned pages", sender, app::msg::OpenScan{}));
+  return row;
+}
+
 ui::WidgetPtr boxed(ui::WidgetPtr child) {
   auto box = std::make_unique<ui::Container>();
   box->with_child(std::move(child));
@@ -158,7 +168,7 @@ ui::WidgetPtr printer_card(const devices::PrinterQueue& printer, const app::Mess
 
 ui::WidgetPtr dashboard_view(const app::Snapshot& snapshot,
                              const std::optional<app::Notice>& notice,
-                             const app::MessageSender& sender) {
+                             const app::MessageSender& sender, std::size_t unsaved_pages) {
   const auto active = snapshot.jobs.ok() ? devices::active_jobs(snapshot.jobs.value())
                                          : std::vector<devices::PrintJob>{};
 
@@ -167,6 +177,10 @@ ui::WidgetPtr dashboard_view(const app::Snapshot& snapshot,
   page->push(gap(20));
   if (notice) {
     page->push(notice_banner(*notice));
+    page->push(gap(14));
+  }
+  if (unsaved_pages > 0) {
+    page->push(unsaved_pages_line(unsaved_pages, sender));
     page->push(gap(14));
   }
   if (auto failure = service_failure_card(failed_categories(snapshot, true, true, true), sender)) {
@@ -192,7 +206,11 @@ void show_dashboard(app::State& state) {
     app::set_content(state, first_printer_view(state.message_sender));
     return;
   }
-  app::set_content(state, dashboard_view(*state.snapshot, state.notice, state.message_sender));
+  app::set_snapshot_content(state,
+                            dashboard_view(*state.snapshot, state.notice, state.message_sender,
+                                           state.scanned_pages.size()),
+                            app::ShownView{app::SnapshotView::Dashboard, {}});
+  state.shown_view = app::ScreenView::Dashboard;
 }
 
 }  // namespace views

@@ -3,6 +3,7 @@
 // per printer, scanning when a scanner is present, and the ways to the
 // history and the device checks.
 
+#include <cstddef>
 #include <optional>
 
 #include "devices/records.hpp"
@@ -14,9 +15,11 @@
 
 namespace views {
 
+// `unsaved_pages`: scanned pages not saved yet; with any, a line tells so
+// and leads back to them.
 ui::WidgetPtr dashboard_view(const app::Snapshot& snapshot,
                              const std::optional<app::Notice>& notice,
-                             const app::MessageSender& sender);
+                             const app::MessageSender& sender, std::size_t unsaved_pages = 0);
 
 // One printer's card: status, lowest supply, whether it is preferred, "Open".
 ui::WidgetPtr printer_card(const devices::PrinterQueue& printer, const app::MessageSender& sender);

@@ -5,13 +5,13 @@
 
 namespace views {
 
-namespace {
-
 // A queue that refuses documents counts as paused even while idle, so the
 // one button offered is the one that would change something.
 bool treated_as_paused(const devices::PrinterQueue& printer) {
   return !printer.accepting_jobs || printer.state == devices::PrinterState::Stopped;
 }
+
+namespace {
 
 ui::WidgetPtr status_card(const devices::PrinterQueue& printer) {
   auto words = std::make_unique<ui::Column>();

@@ -2,10 +2,8 @@
 // Drives a root widget the way the host does: update calls until something
 // is seen, with a bound so a missing result fails instead of hanging.
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -13,24 +11,20 @@
 
 #include "app/orvane.hpp"
 #include "support/in_memory_service.hpp"
+#include "support/pump.hpp"
+#include "support/records.hpp"
+#include "support/tree_queries.hpp"
 
 namespace apptest {
 
-inline devices::PrinterQueue printer(std::string name, bool is_default = false,
-                                     bool accepting = true) {
-  devices::PrinterQueue p;
-  p.name = std::move(name);
-  p.is_default = is_default;
-  p.accepting_jobs = accepting;
-  return p;
-}
+using support::has_text;
+using support::printer;
 
+// A job of the studio printer.
 inline devices::PrintJob job(std::string id, devices::JobState state) {
-  devices::PrintJob j;
-  j.id = std::move(id);
+  auto j = support::job(std::move(id), state);
   j.printer = "Studio_printer";
   j.title = "Report.pdf";
-  j.state = state;
   return j;
 }
 
@@ -53,12 +47,7 @@ struct Fixture {
 
   // Updates until `done` holds or two seconds pass.
   bool pump_until(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      if (!update()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return support::pump_until(*root, context, done);
   }
 
   // Starts live and waits for the first snapshot.
@@ -75,14 +64,6 @@ struct Fixture {
 
 namespace apptest {
 
-inline bool shows(const ui::Widget* view, const std::string& text) {
-  if (!view) return false;
-  for (const auto& t : ui::texts(*view)) {
-    if (t == text) return true;
-  }
-  return false;
-}
-
 // The view on screen, told apart by its first large heading (the page
 // header's title) and, for the start screens, by their subtitle.
 inline std::string view_name(const ui::Widget* view) {
@@ -93,8 +74,8 @@ inline std::string view_name(const ui::Widget* view) {
     if (title.empty() && text && text->size == 28) title = text->text;
   });
   if (title == "Orvane") {
-    if (shows(view, "Checking printers and documents")) return "loading";
-    if (shows(view, "Print and scan without digging through settings")) return "first-printer";
+    if (has_text(view, "Checking printers and documents")) return "loading";
+    if (has_text(view, "Print and scan without digging through settings")) return "first-printer";
     return "dashboard";
   }
   if (title == "Print queue") return "queue";
@@ -103,7 +84,7 @@ inline std::string view_name(const ui::Widget* view) {
   if (title == "Add a printer") return "add-printer";
   if (title == "Print a document") return "print";
   if (title == "Scan a document" || title == "Scanned document") return "scan";
-  if (shows(view, "Status, supplies, and controls")) return "printer";
+  if (has_text(view, "Status, supplies, and controls")) return "printer";
   return "unknown: " + title;
 }
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/dispatch.hpp"
@@ -58,7 +60,7 @@ TEST(Dispatch, NavigationWithASnapshot) {
     EXPECT_EQ(view_name(f.content()), c.view);
   }
   EXPECT_EQ(f.state().cancel_candidate, "Studio_printer-42");
-  EXPECT_TRUE(apptest::shows(f.content(), "Cancel this document?"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Cancel this document?"));
 
   const ui::Widget* before = f.content();
   app::dispatch(f.state(), msg::OpenPrinter{"No_such_printer"});
@@ -135,7 +137,7 @@ TEST(Dispatch, OperationsRunOnNamedWorkersAndEndWithTheirNoticeOnTheDashboard) {
       EXPECT_TRUE(f.state().refresh_receiver.has_value()) << "a refresh follows every operation";
       ASSERT_TRUE(f.pump_until([&] { return !f.state().refresh_receiver.has_value(); }));
       EXPECT_EQ(view_name(f.content()), "dashboard");
-      EXPECT_TRUE(apptest::shows(f.content(), (fail ? c.failure : c.success).title));
+      EXPECT_TRUE(apptest::has_text(f.content(), (fail ? c.failure : c.success).title));
       EXPECT_EQ(f.service->calls().at(3), c.call);
     }
   }
@@ -252,24 +254,91 @@ TEST(Dispatch, DiscoveryShowsSearchingThenItsResultWhereverTheUserIs) {
   EXPECT_EQ(view_name(f.content()), "dashboard");
   f.service->release();
   ASSERT_TRUE(f.pump_until([&] { return view_name(f.content()) == "add-printer"; }));
-  EXPECT_TRUE(apptest::shows(f.content(), "Office laser"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Office laser"));
 }
 
-TEST(Dispatch, AnOperationWhileAPageIsUnderReviewStaysInTheScanView) {
-  Fixture f;
-  f.start_with_snapshot();
+app::ScannedPage small_page() {
   app::ScannedPage page;
   page.pixels = std::make_shared<const std::vector<std::uint8_t>>(4 * 4 * 4, 255);
   page.encoded_image = std::make_shared<const std::vector<std::uint8_t>>();
   page.width = 4;
   page.height = 4;
   page.language_name = "English";
+  return page;
+}
+
+TEST(Dispatch, AnOperationWhileAPageIsUnderReviewStaysInTheScanView) {
+  Fixture f;
+  f.start_with_snapshot();
+  const app::ScannedPage page = small_page();
   f.state().scanned_pages = {page};
   f.state().current_page_view = page;
   app::dispatch(f.state(), msg::OperationFinished{{"Saved", "ok", true}});
   EXPECT_FALSE(f.state().refresh_receiver.has_value());
   EXPECT_EQ(view_name(f.content()), "scan");
-  EXPECT_TRUE(apptest::shows(f.content(), "Saved"));
+  EXPECT_TRUE(apptest::has_text(f.content(), "Saved"));
+}
+
+// Once another view replaces the scan view, no page is under review any
+// more: a later operation must refresh and end on the dashboard instead of
+// jumping back into the scan view.
+TEST(Dispatch, LeavingTheScanViewEndsTheReviewOfItsPage) {
+  struct Case {
+    std::string name;
+    std::function<void(Fixture&)> leave;
+    std::string view;
+  };
+  const Case cases[] = {
+      {"refresh result",
+       [](Fixture& f) {
+         app::start_refresh(f.state());
+         ASSERT_TRUE(f.pump_until([&] { return !f.state().refresh_receiver.has_value(); }));
+       },
+       "dashboard"},
+      {"discovery result",
+       [](Fixture& f) {
+         app::dispatch(f.state(),
+                       msg::DiscoveryFinished{std::vector<devices::DiscoveredPrinter>{}});
+       },
+       "add-printer"},
+      {"refresh", [](Fixture& f) { app::dispatch(f.state(), msg::Refresh{}); }, "loading"},
+      {"open queue", [](Fixture& f) { app::dispatch(f.state(), msg::OpenQueue{}); }, "queue"},
+      {"open history", [](Fixture& f) { app::dispatch(f.state(), msg::OpenHistory{}); }, "history"},
+      {"open diagnostics", [](Fixture& f) { app::dispatch(f.state(), msg::OpenDiagnostics{}); },
+       "diagnostics"},
+      {"open printer",
+       [](Fixture& f) { app::dispatch(f.state(), msg::OpenPrinter{"Studio_printer"}); }, "printer"},
+      {"ask to cancel",
+       [](Fixture& f) { app::dispatch(f.state(), msg::AskCancelJob{"Studio_printer-42"}); },
+       "queue"},
+      {"outside navigation",
+       [](Fixture& f) {
+         EXPECT_EQ(f.root->resource_operation(2, "orvane.operation", "\"history\""),
+                   ui::OperationOutcome::handled());
+       },
+       "history"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.start_with_snapshot();
+    const app::ScannedPage page = small_page();
+    f.state().scanned_pages = {page};
+    f.state().current_page_view = page;
+    app::dispatch(f.state(), msg::OperationFinished{{"Saved", "ok", true}});
+    ASSERT_EQ(view_name(f.content()), "scan");
+    c.leave(f);
+    EXPECT_EQ(view_name(f.content()), c.view);
+    EXPECT_FALSE(f.state().current_page_view.has_value());
+    ASSERT_TRUE(f.pump_until([&] { return !f.state().refresh_receiver.has_value(); }));
+
+    app::dispatch(f.state(), msg::OperationFinished{{"Printer paused", "later", true}});
+    EXPECT_TRUE(f.state().refresh_receiver.has_value()) << "the operation refreshes";
+    EXPECT_NE(view_name(f.content()), "scan");
+    ASSERT_TRUE(f.pump_until([&] { return !f.state().refresh_receiver.has_value(); }));
+    EXPECT_EQ(view_name(f.content()), "dashboard");
+    EXPECT_EQ(f.state().scanned_pages.size(), 1U) << "the scanned pages themselves stay";
+  }
 }
 
 }  // namespace

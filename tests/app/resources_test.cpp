@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/operation.hpp"
+#include "support/records.hpp"
 
 namespace {
 
@@ -20,20 +21,8 @@ std::string decoded(const ui::ActionSpec& action) {
   return nlohmann::json::parse(action.payload_json).get<std::string>();
 }
 
-devices::PrinterQueue printer(std::string name, bool is_default, bool accepting) {
-  devices::PrinterQueue p;
-  p.name = std::move(name);
-  p.is_default = is_default;
-  p.accepting_jobs = accepting;
-  return p;
-}
-
-devices::PrintJob job(std::string id, std::optional<JobState> state) {
-  devices::PrintJob j;
-  j.id = std::move(id);
-  j.state = state;
-  return j;
-}
+using support::job;
+using support::printer;
 
 TEST(Resources, WithoutSnapshotOnlyTheApplicationWithItsEightActions) {
   auto tree = app::build_resources(std::nullopt);
@@ -100,6 +89,37 @@ TEST(Resources, PrinterDocumentAndScannerChildren) {
   EXPECT_EQ(scanner.id, "orvane.scanner." + app::hex_id("test:0"));
   EXPECT_EQ(scanner.title, "Test scanner");
   EXPECT_EQ(decoded(scanner.actions.at(0)), std::string("scan-device\0test:0", 18));
+}
+
+// Pausing keeps a queue accepting documents, so the resource must look at
+// the printer's state as well, as the printer controls view does.
+TEST(Resources, ThePrinterToggleOffersWhatWouldChangeSomething) {
+  struct Case {
+    bool accepting;
+    devices::PrinterState state;
+    std::string label;
+    std::string payload;
+  };
+  using devices::PrinterState;
+  const Case cases[] = {
+      {true, PrinterState::Idle, "Pause printer", "pause"},
+      {true, PrinterState::Processing, "Pause printer", "pause"},
+      {true, PrinterState::Stopped, "Resume printer", "resume"},
+      {false, PrinterState::Stopped, "Resume printer", "resume"},
+      {false, PrinterState::Idle, "Resume printer", "resume"},
+      {true, PrinterState::Unreachable, "Pause printer", "pause"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label + " " + std::to_string(static_cast<int>(c.state)));
+    auto p = printer("Office", true, c.accepting);
+    p.state = c.state;
+    app::Snapshot snapshot{std::vector<devices::PrinterQueue>{p}, std::vector<devices::PrintJob>{},
+                           std::vector<devices::Scanner>{}};
+    const auto resource = app::build_resources(snapshot).front().children.at(0);
+    EXPECT_EQ(action_ids(resource),
+              (std::vector<std::string>{"open:Open printer", "toggle-enabled:" + c.label}));
+    EXPECT_EQ(decoded(resource.actions.at(1)), c.payload + std::string(1, '\0') + "Office");
+  }
 }
 
 TEST(Resources, AFailedListContributesNoChildren) {

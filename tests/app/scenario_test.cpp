@@ -42,7 +42,7 @@ TEST(Scenario, EveryNameBuildsItsViewAndStartsNothing) {
     auto root = app::Orvane::for_scenario(platform::scenario_number(c.name), f.services());
     EXPECT_EQ(view_name(root->state().content.get()), c.view);
     for (const auto& text : c.texts) {
-      EXPECT_TRUE(apptest::shows(root->state().content.get(), text)) << text;
+      EXPECT_TRUE(apptest::has_text(root->state().content.get(), text)) << text;
     }
     EXPECT_FALSE(root->state().snapshot.has_value());
     EXPECT_FALSE(root->needs_idle_sync());
@@ -74,8 +74,7 @@ TEST(Scenario, ARefreshOperationLeavesThePreviewForLiveData) {
   EXPECT_EQ(outcome, ui::OperationOutcome::handled());
   EXPECT_EQ(view_name(root->state().content.get()), "loading");
   ui::Context context;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!root->state().snapshot && std::chrono::steady_clock::now() < limit) root->update(context);
+  support::pump_until(*root, context, [&] { return root->state().snapshot.has_value(); });
   ASSERT_TRUE(root->state().snapshot.has_value());
   EXPECT_EQ(view_name(root->state().content.get()), "dashboard");
 }

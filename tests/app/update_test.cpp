@@ -116,4 +116,37 @@ TEST(Update, PublishedResourcesFollowTheSnapshot) {
   EXPECT_EQ(f.root->resources().front().children.size(), 4u);
 }
 
+// A desktop action that started the application: on a cold start the first
+// snapshot would replace its view with the dashboard, so it waits for it.
+TEST(Update, ALaunchOperationWaitsForTheFirstSnapshot) {
+  Fixture f;
+  f.service->hold();
+  f.start();
+  EXPECT_EQ(f.root->launch_operation(2, "orvane.operation", payload("scan")),
+            ui::OperationOutcome::handled());
+  EXPECT_EQ(view_name(f.content()), "loading");
+  f.service->release();
+  ASSERT_TRUE(f.pump_until([&] { return f.state().snapshot.has_value(); }));
+  EXPECT_EQ(view_name(f.content()), "scan");
+  EXPECT_FALSE(f.update()) << "the action is applied once";
+  EXPECT_EQ(view_name(f.content()), "scan");
+
+  // Checked at once like any operation; nothing waits after a failure.
+  Fixture g;
+  g.service->hold();
+  g.start();
+  EXPECT_EQ(g.root->launch_operation(1, "orvane.operation", payload("scan")),
+            ui::OperationOutcome::failed("Orvane operation has the wrong execution kind"));
+  EXPECT_EQ(g.root->launch_operation(2, "orvane.other", payload("scan")),
+            ui::OperationOutcome::not_handled());
+  g.service->release();
+  ASSERT_TRUE(g.pump_until([&] { return g.state().snapshot.has_value(); }));
+  EXPECT_EQ(view_name(g.content()), "dashboard");
+
+  // With a snapshot it is an ordinary operation.
+  EXPECT_EQ(g.root->launch_operation(2, "orvane.operation", payload("history")),
+            ui::OperationOutcome::handled());
+  EXPECT_EQ(view_name(g.content()), "history");
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include "app/dispatch.hpp"
 #include "app/orvane.hpp"
 #include "service_test.hpp"
+#include "support/pump.hpp"
+#include "support/tree_queries.hpp"
 #include "ui/controls.hpp"
 
 namespace orvane_test {
@@ -41,10 +43,7 @@ class Application : public ServiceTest {
   }
 
   bool shows(const std::string& text) {
-    for (const auto& shown : ui::texts(root_->content())) {
-      if (shown.find(text) != std::string::npos) return true;
-    }
-    return false;
+    return support::has_text_containing(root_->content(), text);
   }
 
   const devices::PrinterQueue* snapshot_queue(const std::string& name) {
@@ -62,10 +61,9 @@ class Application : public ServiceTest {
     // The notice of the previous operation must not count for this one.
     root_->state_for_tests().notice.reset();
     app::dispatch(root_->state_for_tests(), std::move(message));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!root_->state().notice && std::chrono::steady_clock::now() < end) {
-      if (!root_->update(context_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    support::pump_until(
+        *root_, context_, [&] { return root_->state().notice.has_value(); },
+        std::chrono::seconds(30));
     return root_->state().notice.has_value() && settle();
   }
 
@@ -125,6 +123,57 @@ TEST_F(Application, TryAgainRecoversAfterTheSchedulerCameBack) {
   EXPECT_TRUE(root_->state().snapshot->printers.ok());
   EXPECT_TRUE(root_->state().snapshot->jobs.ok());
   EXPECT_FALSE(shows("couldn't be checked"));
+}
+
+// The test scanner's feeder holds ten pages: one press with "Feeder" brings
+// all ten into the document, each with its text read, and the next press
+// starts on a full feeder again.
+TEST_F(Application, OnePressOfTheFeederBringsEveryPage) {
+  start();
+  app::dispatch(root_->state_for_tests(), app::msg::OpenScan{});
+  ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.resolution", 0));
+  ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.color", 1));
+  ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.source", 1));
+  const auto press_and_wait = [&] {
+    ASSERT_TRUE(ui::invoke(root_->content(), "orvane.scan.start"));
+    // The button posts StartScan; the next updates apply it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!root_->state().scan_in_progress && std::chrono::steady_clock::now() < end) {
+      if (!root_->update(context_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(root_->state().scan_in_progress);
+    const auto busy = [&] {
+      if (root_->state().scan_in_progress) return true;
+      for (const auto& page : root_->state().scanned_pages) {
+        if (page.recognition_running) return true;
+      }
+      return false;
+    };
+    while (busy() && std::chrono::steady_clock::now() < end) {
+      if (!root_->update(context_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(busy());
+  };
+  // Earlier scans in this process may have fed pages: one press empties the
+  // feeder, which is then full again.
+  // The first press's pages were never saved: the document starts anew only
+  // after a confirmed discard.
+  press_and_wait();
+  app::dispatch(root_->state_for_tests(), app::msg::OpenScan{});
+  app::dispatch(root_->state_for_tests(), app::msg::AskDiscardScannedDocument{});
+  app::dispatch(root_->state_for_tests(), app::msg::DiscardScannedDocument{});
+  ASSERT_TRUE(root_->state().scanned_pages.empty());
+  app::dispatch(root_->state_for_tests(), app::msg::OpenScan{});
+  press_and_wait();
+  const auto& pages = root_->state().scanned_pages;
+  EXPECT_EQ(pages.size(), 10u);
+  for (const auto& page : pages) {
+    EXPECT_FALSE(page.recognition_running);
+    EXPECT_NE(page.status_text, "Reading the text of this page…");
+    EXPECT_EQ(page.width, 1240u);
+  }
+  EXPECT_TRUE(shows("Page 1 of 10"));
+  EXPECT_FALSE(root_->state().notice) << root_->state().notice->title;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(DocumentPicking, APickedDocumentGetsAPrinterAPreviewAndThePrintView) {
   EXPECT_EQ(f.state().selected_printer, "Studio_printer") << "the default queue";
   EXPECT_TRUE(std::holds_alternative<app::PreviewLoading>(f.state().preview));
   ASSERT_TRUE(is_print_view(f.content()));
-  EXPECT_TRUE(printtest::shows(f.content(), "Preparing document preview"));
+  EXPECT_TRUE(printtest::has_text(f.content(), "Preparing document preview"));
   EXPECT_EQ(platform::started_workers(), std::vector<std::string>{"qiro-print-preview"});
 
   f.preview->release();
@@ -70,7 +70,7 @@ TEST(DocumentPicking, APreviewServiceWithoutAPictureLeavesPrintingPossible) {
   f.pick("/tmp/broken.pdf");
   ASSERT_TRUE(f.pump_until([&] { return !f.state().preview_receiver.has_value(); }));
   EXPECT_TRUE(std::holds_alternative<app::PreviewUnavailable>(f.state().preview));
-  EXPECT_TRUE(printtest::shows(f.content(), "Preview unavailable"));
+  EXPECT_TRUE(printtest::has_text(f.content(), "Preview unavailable"));
   EXPECT_NE(ui::find_control(*f.root->state().content, "orvane.print.submit"), nullptr);
 }
 
@@ -168,7 +168,7 @@ TEST(DocumentPicking, APickerFailureIsANoticeOnTheDashboard) {
     EXPECT_FALSE(f.state().document_picker.has_value());
     EXPECT_EQ(f.state().notice, kPickerFailed);
     EXPECT_TRUE(is_dashboard(f.content()));
-    EXPECT_TRUE(printtest::shows(f.content(), kPickerFailed.title));
+    EXPECT_TRUE(printtest::has_text(f.content(), kPickerFailed.title));
     EXPECT_EQ(f.state().selected_document, "/docs/kept.pdf");
     EXPECT_EQ(f.state().selected_printer, "office-laser__2");
     EXPECT_FALSE(f.root->needs_idle_sync());
@@ -242,7 +242,7 @@ TEST(DocumentPicking, ASecondDocumentRedoesTheChoiceAndDropsTheFirstPreview) {
       << "the first document's late preview is never shown";
 }
 
-TEST(DocumentPicking, GoingBackWhileThePreviewLoadsReturnsToThePrintViewWhenItArrives) {
+TEST(DocumentPicking, GoingBackWhileThePreviewLoadsKeepsTheViewTheUserChose) {
   Fixture f;
   f.start_with_snapshot();
   f.preview->hold();
@@ -251,7 +251,8 @@ TEST(DocumentPicking, GoingBackWhileThePreviewLoadsReturnsToThePrintViewWhenItAr
   ASSERT_TRUE(is_dashboard(f.content()));
   f.preview->release();
   ASSERT_TRUE(f.pump_until([&] { return !f.state().preview_receiver.has_value(); }));
-  EXPECT_TRUE(is_print_view(f.content()));
+  // The late preview updates the state, not the screen.
+  EXPECT_TRUE(is_dashboard(f.content()));
   EXPECT_EQ(f.state().selected_document, "/docs/Report.pdf");
   EXPECT_EQ(f.state().selected_printer, "Studio_printer");
   EXPECT_TRUE(std::holds_alternative<app::PreviewReady>(f.state().preview));

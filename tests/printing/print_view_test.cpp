@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "printing/printing.hpp"
+#include "support/records.hpp"
+#include "support/tree_queries.hpp"
 #include "ui/controls.hpp"
 #include "ui/widgets.hpp"
 
@@ -12,13 +14,7 @@ namespace {
 
 namespace msg = app::msg;
 
-devices::PrinterQueue queue(std::string name, devices::PrinterState state, bool accepting = true) {
-  devices::PrinterQueue q;
-  q.name = std::move(name);
-  q.state = state;
-  q.accepting_jobs = accepting;
-  return q;
-}
+using support::printer_in;
 
 app::Snapshot snapshot_with(std::vector<devices::PrinterQueue> printers) {
   return app::Snapshot{std::move(printers), std::vector<devices::PrintJob>{},
@@ -48,12 +44,7 @@ struct ViewHarness {
   }
 };
 
-bool shows(const ui::Widget& view, const std::string& text) {
-  for (const auto& t : ui::texts(view)) {
-    if (t == text) return true;
-  }
-  return false;
-}
+using support::has_text;
 
 // The container that holds the preview: the parent of the image, the
 // progress bar or the "Preview unavailable" column.
@@ -73,7 +64,7 @@ app::PreviewReady ready_preview(std::uint32_t width, std::uint32_t height) {
 
 TEST(PrintView, PreviewBoxFollowsThePreviewState) {
   ViewHarness h;
-  const auto snapshot = snapshot_with({queue("Studio_printer", devices::PrinterState::Idle)});
+  const auto snapshot = snapshot_with({printer_in("Studio_printer", devices::PrinterState::Idle)});
   const auto ready = ready_preview(120, 170);
 
   {
@@ -87,7 +78,7 @@ TEST(PrintView, PreviewBoxFollowsThePreviewState) {
     EXPECT_EQ(image->width, 120u);
     EXPECT_EQ(image->height, 170u);
     EXPECT_EQ(image->pixels, ready.pixels) << "the view shares the bytes, it copies no pixels";
-    EXPECT_FALSE(shows(*view, "Preview unavailable"));
+    EXPECT_FALSE(has_text(*view, "Preview unavailable"));
   }
   {
     auto view = h.build(snapshot, "/tmp/a.pdf", app::PreviewLoading{}, "Studio_printer");
@@ -123,14 +114,14 @@ TEST(PrintView, AReadyPreviewWithTooFewBytesIsShownAsUnavailable) {
   for (const auto& broken : {short_buffer, no_buffer}) {
     auto view = h.build(snapshot, "/tmp/a.pdf", broken, std::nullopt);
     EXPECT_TRUE(ui::find_all<ui::Image>(*view).empty());
-    EXPECT_TRUE(shows(*view, "Preview unavailable"));
+    EXPECT_TRUE(has_text(*view, "Preview unavailable"));
   }
 }
 
 TEST(PrintView, TextsAndControlsOfTheThreeCards) {
   ViewHarness h;
   h.copies.set(3.0);
-  auto view = h.build(snapshot_with({queue("Studio_printer", devices::PrinterState::Idle)}),
+  auto view = h.build(snapshot_with({printer_in("Studio_printer", devices::PrinterState::Idle)}),
                       "/docs/Report.pdf", app::PreviewUnavailable{}, "Studio_printer");
   const std::vector<std::string> expected{
       "Orvane",
@@ -184,7 +175,7 @@ TEST(PrintView, TextsAndControlsOfTheThreeCards) {
 
 TEST(PrintView, ActionBarOffersPrintOnlyWithAPrinter) {
   ViewHarness h;
-  const auto snapshot = snapshot_with({queue("Studio_printer", devices::PrinterState::Idle)});
+  const auto snapshot = snapshot_with({printer_in("Studio_printer", devices::PrinterState::Idle)});
 
   auto with_printer = h.build(snapshot, "/tmp/a.pdf", app::PreviewLoading{}, "Studio_printer");
   const auto* submit =
@@ -213,9 +204,9 @@ TEST(PrintView, ActionBarOffersPrintOnlyWithAPrinter) {
 TEST(PrintView, PrinterChoiceListsEveryQueueAndPostsChoosePrinter) {
   ViewHarness h;
   const auto snapshot = snapshot_with({
-      queue("Studio_printer", devices::PrinterState::Processing),
-      queue("office-laser__2", devices::PrinterState::Stopped),
-      queue("Den", devices::PrinterState::Idle, false),
+      printer_in("Studio_printer", devices::PrinterState::Processing),
+      printer_in("office-laser__2", devices::PrinterState::Stopped),
+      printer_in("Den", devices::PrinterState::Idle, false),
   });
   auto view = h.build(snapshot, "/tmp/a.pdf", app::PreviewUnavailable{}, "office-laser__2");
   const auto* choice =
@@ -247,10 +238,10 @@ TEST(PrintView, PrinterChoiceListsEveryQueueAndPostsChoosePrinter) {
 TEST(PrintView, FailedPrinterListShowsTheFailureCardAndNoOptions) {
   ViewHarness h;
   auto view = h.build(printers_failed(), "/tmp/a.pdf", app::PreviewUnavailable{}, std::nullopt);
-  EXPECT_TRUE(shows(*view, "Printers couldn't be checked"));
-  EXPECT_TRUE(shows(*view,
-                    "Orvane couldn't get printers right now. Your saved devices and "
-                    "documents have not been removed."));
+  EXPECT_TRUE(has_text(*view, "Printers couldn't be checked"));
+  EXPECT_TRUE(has_text(*view,
+                       "Orvane couldn't get printers right now. Your saved devices and "
+                       "documents have not been removed."));
   ASSERT_TRUE(ui::invoke(*view, "orvane.service.retry"));
   EXPECT_EQ(h.inbox.try_take(), app::Message{msg::Refresh{}});
   const auto* choice =

@@ -17,6 +17,9 @@
 #include "app/orvane.hpp"
 #include "printing/printing.hpp"
 #include "support/in_memory_service.hpp"
+#include "support/pump.hpp"
+#include "support/records.hpp"
+#include "support/tree_queries.hpp"
 #include "ui/controls.hpp"
 
 namespace printtest {
@@ -99,23 +102,11 @@ class ScriptedPreview final : public devices::PreviewImageService {
   bool held_ = false;
 };
 
-inline devices::PrinterQueue printer(std::string name, bool is_default = false) {
-  devices::PrinterQueue p;
-  p.name = std::move(name);
-  p.is_default = is_default;
-  return p;
-}
-
-inline bool shows(const ui::Widget* view, const std::string& text) {
-  if (!view) return false;
-  for (const auto& t : ui::texts(*view)) {
-    if (t == text) return true;
-  }
-  return false;
-}
+using support::has_text;
+using support::printer;
 
 inline bool is_print_view(const ui::Widget* view) {
-  return shows(view, "Review the document and choose a printer");
+  return has_text(view, "Review the document and choose a printer");
 }
 inline bool is_dashboard(const ui::Widget* view) {
   return view && ui::find_control(*view, "orvane.refresh") != nullptr && !is_print_view(view);
@@ -141,20 +132,10 @@ struct Fixture {
   bool update() { return root->update(context); }
 
   bool pump_until(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      if (!update()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return support::pump_until(*root, context, done);
   }
   // Applies whatever arrives within a short while (for "nothing happens").
-  void pump_for(std::chrono::milliseconds span) {
-    const auto limit = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < limit) {
-      if (!update()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  void pump_for(std::chrono::milliseconds span) { support::pump_for(*root, context, span); }
 
   // Picks `path` through the scripted picker and applies the outcome.
   void pick(const std::string& path) {

@@ -70,7 +70,7 @@ TEST(Submission, SendsTheDocumentWithConvertedCopiesAndReportsOnTheDashboard) {
     EXPECT_EQ(print_calls(*f.service), std::vector<std::string>{c.call});
     ASSERT_TRUE(f.pump_until([&] { return !f.state().refresh_receiver.has_value(); }));
     EXPECT_TRUE(is_dashboard(f.content()));
-    EXPECT_TRUE(printtest::shows(f.content(), c.notice.title));
+    EXPECT_TRUE(printtest::has_text(f.content(), c.notice.title));
   }
 }
 
@@ -121,7 +121,7 @@ TEST(Submission, ADocumentWithoutAFileNameIsCalledDocumentInTheNotice) {
   Fixture f;
   f.start_with_snapshot();
   f.pick("/mnt/usb/");
-  EXPECT_TRUE(printtest::shows(f.content(), "Selected document"));
+  EXPECT_TRUE(printtest::has_text(f.content(), "Selected document"));
   f.send(msg::SubmitPrint{});
   ASSERT_TRUE(f.pump_until([&] { return f.state().notice.has_value(); }));
   EXPECT_EQ(f.state().notice->detail, "Document was sent to Studio printer.");
@@ -143,7 +143,9 @@ TEST(Submission, SubmittingWhileThePreviewLoadsAbandonsIt) {
   EXPECT_FALSE(is_print_view(f.content()));
 }
 
-TEST(Submission, AWorkerThatCannotStartSendsNothingAndReportsNothing) {
+// Out of threads, the submission must not vanish: the user learns that the
+// document was not sent and is back where printing can start again.
+TEST(Submission, AWorkerThatCannotStartSendsNothingAndSaysSo) {
   Fixture f;
   f.start_with_snapshot();
   f.pick("/docs/a.pdf");
@@ -151,9 +153,17 @@ TEST(Submission, AWorkerThatCannotStartSendsNothingAndReportsNothing) {
   f.send(msg::SubmitPrint{});
   platform::set_worker_spawn_failure_for_tests(false);
   EXPECT_FALSE(f.state().selected_document.has_value());
+  EXPECT_FALSE(f.state().selected_printer.has_value());
+  const app::Notice not_sent{"Could not print document",
+                             "a.pdf was not sent. Check the printer and try again.", false};
+  EXPECT_EQ(f.state().notice, not_sent);
+  EXPECT_TRUE(is_dashboard(f.content()));
+  EXPECT_TRUE(printtest::has_text(f.content(), not_sent.title));
+  EXPECT_TRUE(printtest::has_text(f.content(), not_sent.detail));
+  EXPECT_NE(ui::find_control(*f.state().content, "orvane.print"), nullptr)
+      << "printing can start again from here";
   f.pump_for(std::chrono::milliseconds(30));
   EXPECT_TRUE(print_calls(*f.service).empty());
-  EXPECT_FALSE(f.state().notice.has_value());
 }
 
 TEST(Submission, CancelEndsThePrintTaskAndResetsItsOptions) {

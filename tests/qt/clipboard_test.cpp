@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <thread>
 
-#include "qt/clipboard.hpp"
+#include "qt/host/clipboard.hpp"
 #include "tree.hpp"
 
 namespace qthost {

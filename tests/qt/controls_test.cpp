@@ -8,9 +8,9 @@
 #include <QTest>
 #include <cmath>
 
-#include "qt/host_window.hpp"
-#include "qt/realizer.hpp"
-#include "qt/switch_button.hpp"
+#include "qt/controls/switch_button.hpp"
+#include "qt/host/host_window.hpp"
+#include "qt/realize/realizer.hpp"
 #include "tree.hpp"
 
 namespace qthost {

@@ -2,7 +2,7 @@
 // dialog on the application's thread, which keeps handling events while the
 // worker waits; cancelling gives nothing back.
 
-#include "qt/credential_dialog.hpp"
+#include "qt/host/credential_dialog.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "qt/crop_editor.hpp"
+#include "qt/controls/crop_editor.hpp"
 #include "tree.hpp"
 
 namespace qthost {

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "qt/file_picker.hpp"
+#include "qt/host/file_picker.hpp"
 #include "tree.hpp"
 
 namespace qthost {

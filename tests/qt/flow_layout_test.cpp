@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "qt/flow_layout.hpp"
+#include "qt/controls/flow_layout.hpp"
 
 namespace qthost {
 namespace {

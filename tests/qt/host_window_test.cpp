@@ -3,17 +3,21 @@
 // out from under the signal that asked for it.
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
-#include "qt/host_window.hpp"
+#include "qt/host/host_window.hpp"
 #include "tree.hpp"
 
 namespace qthost {
@@ -358,6 +362,56 @@ TEST(HostWindow, AChoiceTheApplicationIgnoredIsUndoneOnTheTakenOverDropdown) {
   ASSERT_TRUE(wait_until([&] { return shown.window->rebuild_count() > rebuilds; }));
   EXPECT_EQ(shown.window->findChild<QComboBox*>(), combo);
   EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+// Closing asks only when the guard has a question, and the answer decides
+// whether the window goes.
+TEST(HostWindow, ClosingWithUnsavedWorkAsksFirst) {
+  struct Case {
+    const char* button;  // in the dialog; null: not asked at all
+    CloseChoice choice;
+    bool closes;
+  };
+  for (const Case c : {Case{"orvane.close.stay", CloseChoice::Stay, false},
+                       Case{"orvane.close.save", CloseChoice::Save, false},
+                       Case{"orvane.close.discard", CloseChoice::Discard, true},
+                       Case{nullptr, CloseChoice::Stay, true}}) {
+    SCOPED_TRACE(c.button ? c.button : "nothing unsaved");
+    std::vector<CloseChoice> answers;
+    HostOptions options;
+    options.close_guard.question = [&] {
+      return c.button ? QStringLiteral("2 scanned pages are not saved yet.") : QString();
+    };
+    options.close_guard.answer = [&](CloseChoice choice) {
+      answers.push_back(choice);
+      return choice == CloseChoice::Discard;
+    };
+    HostWindow window(std::make_unique<TestRoot>(column(text("Scanning"))), std::move(options));
+    window.show();
+    QString asked;
+    QStringList labels;
+    if (c.button) {
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        for (QAbstractButton* b : box->buttons()) labels << b->text();
+        auto* button = box->findChild<QAbstractButton*>(QString::fromUtf8(c.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+      });
+    }
+    EXPECT_EQ(window.close(), c.closes);
+    EXPECT_EQ(window.isVisible(), !c.closes);
+    if (c.button) {
+      EXPECT_EQ(asked, QStringLiteral("2 scanned pages are not saved yet."));
+      labels.sort();
+      EXPECT_EQ(labels, (QStringList{"Discard pages", "Save document", "Stay"}));
+      EXPECT_EQ(answers, std::vector<CloseChoice>{c.choice});
+    } else {
+      EXPECT_TRUE(answers.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <cmath>
 #include <limits>
 
-#include "qt/busy_bar.hpp"
-#include "qt/icons.hpp"
-#include "qt/image_view.hpp"
-#include "qt/page_preview.hpp"
-#include "qt/realizer.hpp"
-#include "qt/surface.hpp"
+#include "qt/controls/busy_bar.hpp"
+#include "qt/controls/icons.hpp"
+#include "qt/controls/image_view.hpp"
+#include "qt/controls/page_preview.hpp"
+#include "qt/controls/surface.hpp"
+#include "qt/realize/realizer.hpp"
 #include "tree.hpp"
 
 namespace qthost {

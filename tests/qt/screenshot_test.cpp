@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "qt/host.hpp"
+#include "qt/host/host.hpp"
 #include "tree.hpp"
 
 namespace qthost {

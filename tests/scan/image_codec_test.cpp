@@ -86,6 +86,31 @@ TEST(ImageCodec, ForgedHeadersAreRejectedBeforeAnyPixelMemory) {
   EXPECT_EQ(huge.error(), "the image is too large (30000 x 30000 pixels)");
 }
 
+// The largest pages real scanners deliver at the highest quality offered
+// (600 dpi) decode, whatever Qt's own allocation limit was left at; a forged
+// or impossible size is still refused, with a reason that says it is too
+// large.
+TEST(ImageCodec, LargestRealPagesDecodeAndLargerOnesAreTooLarge) {
+  struct Row {
+    const char* name;
+    std::uint32_t width, height;
+  };
+  for (const Row row : {Row{"A3 at 600 dpi", 7016, 9921}, Row{"tabloid at 600 dpi", 6600, 10200}}) {
+    SCOPED_TRACE(row.name);
+    auto decoded = decode_image(scantest::plain_png(row.width, row.height));
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(decoded.value().width(), static_cast<int>(row.width));
+    EXPECT_EQ(decoded.value().height(), static_cast<int>(row.height));
+  }
+  for (const Row row : {Row{"too many pixels", 12000, 12000}, Row{"too long a side", 20001, 10}}) {
+    SCOPED_TRACE(row.name);
+    auto decoded = decode_image(png_with_header(row.width, row.height));
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_TRUE(is_too_large(decoded.error())) << decoded.error();
+  }
+  EXPECT_FALSE(is_too_large("the image has no pixels"));
+}
+
 TEST(ImageCodec, EncodingRefusesEmptyAndShortImages) {
   EXPECT_FALSE(encode_png(RgbaImage{}).ok());
   EXPECT_FALSE(encode_png(RgbaImage{4, 4, std::vector<std::uint8_t>(63)}).ok());

@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 
 #include "platform/worker.hpp"
 #include "scan/deferred_png.hpp"
@@ -270,6 +273,49 @@ TEST(DeferredPng, TheUiThreadOnlyStartsTheEncoding) {
   const auto plain = std::make_shared<const std::vector<std::uint8_t>>(3, 7);
   EXPECT_FALSE(stands_for_png(plain));
   EXPECT_EQ(resolve_encoded_image(plain).value(), plain);
+}
+
+TEST(DeferredPng, AFailedEncodingIsToldAtOnce) {
+  std::mutex mutex;
+  std::condition_variable called;
+  std::vector<platform::SharedBytes> failed;
+  const auto on_failure = [&](const platform::SharedBytes& token) {
+    std::lock_guard lock(mutex);
+    failed.push_back(token);
+    called.notify_all();
+  };
+  // Pixels too short for the size: the encoder fails on its worker.
+  const platform::SharedBytes broken =
+      encode_png_later(std::make_shared<const std::vector<std::uint8_t>>(10), 8, 8, on_failure);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(called.wait_for(lock, std::chrono::seconds(30), [&] { return !failed.empty(); }));
+    EXPECT_EQ(failed, std::vector<platform::SharedBytes>{broken});
+  }
+  // A good encoding says nothing.
+  const RgbaImage image = numbered_image(8, 8);
+  const platform::SharedBytes good = encode_png_later(
+      std::make_shared<const std::vector<std::uint8_t>>(image.pixels), 8, 8, on_failure);
+  ASSERT_TRUE(resolve_encoded_image(good).ok());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(failed.size(), 1u);
+}
+
+TEST(PageTools, AFailedEncodingOfTheEditIsANotice) {
+  Fixture f;
+  f.open_scan();
+  f.scan_page();
+  f.press("orvane.scan.rotate");
+  const platform::SharedBytes stale = f.state().scanned_pages[0].encoded_image;
+  f.press("orvane.scan.rotate");
+  // The first edit's image is no longer the page's: nothing to tell.
+  f.dispatch(app::msg::PageEncodingFailed{stale});
+  EXPECT_FALSE(f.state().notice);
+  f.dispatch(app::msg::PageEncodingFailed{f.state().scanned_pages[0].encoded_image});
+  ASSERT_TRUE(f.state().notice);
+  EXPECT_EQ(f.state().notice->title, "Could not finish editing this page");
+  EXPECT_FALSE(f.state().notice->succeeded);
+  EXPECT_TRUE(f.shows("Could not finish editing this page"));
 }
 
 TEST(DeferredPng, WithoutAWorkerTheResolverEncodes) {

@@ -42,4 +42,37 @@ inline std::vector<std::uint8_t> png_with_header(std::uint32_t width, std::uint3
   return out;
 }
 
+// A complete, valid RGBA PNG of width x height pixels, all one grey, made a
+// row at a time so that a page of any size costs little memory to make.
+inline std::vector<std::uint8_t> plain_png(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  put_u32(header, width);
+  put_u32(header, height);
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  put_chunk(out, "IHDR", header);
+  std::vector<std::uint8_t> row(std::size_t{width} * 4 + 1, 0xC0);
+  row[0] = 0;  // no filter
+  std::vector<std::uint8_t> compressed;
+  std::vector<std::uint8_t> chunk(1 << 16);
+  z_stream stream{};
+  deflateInit(&stream, 1);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    stream.next_in = row.data();
+    stream.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = chunk.data();
+      stream.avail_out = static_cast<uInt>(chunk.size());
+      deflate(&stream, flush);
+      compressed.insert(compressed.end(), chunk.data(),
+                        chunk.data() + (chunk.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  put_chunk(out, "IDAT", compressed);
+  put_chunk(out, "IEND", {});
+  return out;
+}
+
 }  // namespace scantest

@@ -167,6 +167,32 @@ TEST(Recognition, LateResultsOfEditedOrRemovedPagesAreDropped) {
   EXPECT_FALSE(r.state().notice);
 }
 
+// A result for the page that was under review brings it back only while it
+// is still under review, and rebuilds only the scan view when it shows.
+TEST(Recognition, ResultsDoNotBringBackAPageTheUserLeft) {
+  for (const char* leave : {"orvane.scan.again", "orvane.scan.done"}) {
+    SCOPED_TRACE(leave);
+    Recognition r;
+    r.SetUpPages();
+    r.dispatch(app::msg::RotatePage{});
+    r.page(1).recognition_running = true;
+    const platform::SharedBytes read = r.page(1).encoded_image;
+    r.press(leave);
+    const ui::Widget* view = r.state().content.get();
+    r.dispatch(
+        app::msg::RecognitionFinished{read, app::RecognitionText{"Fresh", "Recognized 1 words."}});
+    // The page has its text, but nobody asked to see it again.
+    EXPECT_EQ(r.page(1).recognized_text, "Fresh");
+    EXPECT_FALSE(r.state().current_page_view);
+    EXPECT_FALSE(r.shows("Fresh"));
+    if (std::string(leave) == "orvane.scan.done") {
+      EXPECT_EQ(r.state().content.get(), view);  // the dashboard stays as it was
+    } else {
+      EXPECT_TRUE(r.shows("2 pages captured — new scans will be added"));
+    }
+  }
+}
+
 TEST(Recognition, AWorkerThatCannotStartLeavesTheButton) {
   Recognition r;
   r.SetUpPages();

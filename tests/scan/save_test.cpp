@@ -195,6 +195,92 @@ TEST(SaveDocument, WritesOneSearchablePdfOfAllPages) {
   EXPECT_EQ(pages.output, "3\n");
 }
 
+TEST(SaveDocument, AnsweredAfterTheDocumentWasEmptiedSavesNothing) {
+  Saving s;
+  s.SetUpDocument(1);
+  s.press("orvane.scan.save-document");
+  // While the picker is open the pages go.
+  s.press("orvane.scan.again");
+  s.press("orvane.scan.discard");
+  s.press("orvane.scan.discard.confirm");
+  ASSERT_TRUE(s.state().scanned_pages.empty());
+  platform::clear_started_workers();
+  s.picker->answer(platform::PickedPath{s.folder / "Empty.pdf"});
+  ASSERT_TRUE(s.pump_until([&] { return !s.state().save_picker; }));
+  EXPECT_EQ(s.state().notice,
+            (app::Notice{"Could not save scanned document",
+                         "The document has no pages any more. Scan a page, then save.", false}));
+  EXPECT_TRUE(s.shows("Could not save scanned document"));
+  EXPECT_TRUE(names_in(s.folder.path()).empty());
+  EXPECT_TRUE(platform::started_workers().empty());
+}
+
+TEST(SaveDocument, ASavedDocumentEndsAndPagesAddedSinceStay) {
+  Saving s;
+  s.SetUpDocument(2);
+  s.press("orvane.scan.save-document");
+  EXPECT_EQ(s.pick(s.folder / "Receipts.pdf"),
+            (app::Notice{"Scanned document saved", "Saved Receipts.pdf.", true}));
+  // Everything was written: a new document starts.
+  EXPECT_TRUE(s.state().scanned_pages.empty());
+  EXPECT_FALSE(s.state().current_page_view);
+  EXPECT_TRUE(s.shows("Scanned document saved"));
+  EXPECT_TRUE(s.shows("No pages captured yet"));
+
+  // A page scanned or edited after the save took its pages is not in the
+  // file, so it stays, and stays under review.
+  s.scan_page();
+  s.press("orvane.scan.again");
+  s.scan_page();
+  const platform::SharedBytes written = s.state().scanned_pages[0].encoded_image;
+  const platform::SharedBytes first_then = s.state().scanned_pages[1].encoded_image;
+  s.dispatch(app::msg::RotatePage{});  // page 2, under review, is edited
+  ASSERT_NE(s.state().scanned_pages[1].encoded_image, first_then);
+  s.dispatch(app::msg::ScannedDocumentSaved{
+      app::Notice{"Scanned document saved", "Saved B.pdf.", true}, {written, first_then}});
+  ASSERT_EQ(s.state().scanned_pages.size(), 1u);
+  EXPECT_EQ(s.state().current_page_index, 0u);
+  EXPECT_EQ(s.state().current_page_view, s.state().scanned_pages[0]);
+  EXPECT_TRUE(s.shows("Page 1 of 1"));
+}
+
+TEST(SavePage, AFailedEditImageIsToldTruthfully) {
+  Saving s;
+  s.SetUpDocument(1);
+  s.press("orvane.scan.rotate");
+  // The PNG of the edited page could not be made.
+  app::ScannedPage& page = s.state().scanned_pages[0];
+  page.encoded_image =
+      encode_png_later(std::make_shared<const std::vector<std::uint8_t>>(10), 8, 8);
+  s.state().current_page_view = page;
+  s.press("orvane.scan.save-page");
+  EXPECT_EQ(s.pick(s.folder / "page.png"),
+            (app::Notice{"Could not save scanned page",
+                         "The edited page could not be prepared. Rotate or crop it again, then "
+                         "export it.",
+                         false}));
+  EXPECT_TRUE(names_in(s.folder.path()).empty());
+}
+
+TEST(CloseWindow, AsksOnlyForUnsavedPagesAndSaveKeepsTheWindow) {
+  Saving s;
+  s.open_scan();
+  EXPECT_FALSE(s.root->has_unsaved_pages());
+  s.scan_page();
+  EXPECT_TRUE(s.root->has_unsaved_pages());
+  EXPECT_FALSE(s.root->answer_close(CloseAnswer::Stay));
+  EXPECT_TRUE(s.picker->requests().empty());
+  EXPECT_EQ(s.state().scanned_pages.size(), 1u);
+  // Save: the document's picker opens and the window stays until it is saved.
+  EXPECT_FALSE(s.root->answer_close(CloseAnswer::Save));
+  ASSERT_EQ(s.picker->requests().size(), 1u);
+  EXPECT_EQ(s.picker->requests()[0].title, "Save scanned document");
+  EXPECT_EQ(s.pick(s.folder / "Before closing.pdf").title, "Scanned document saved");
+  EXPECT_FALSE(s.root->has_unsaved_pages());
+  s.scan_page();
+  EXPECT_TRUE(s.root->answer_close(CloseAnswer::Discard));
+}
+
 TEST(SaveFaults, VanishedFolder) {
   Saving s;
   s.SetUpDocument(1);

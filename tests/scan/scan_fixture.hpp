@@ -17,6 +17,8 @@
 #include "platform/picker.hpp"
 #include "scan/image_codec.hpp"
 #include "support/in_memory_service.hpp"
+#include "support/pump.hpp"
+#include "support/tree_queries.hpp"
 #include "ui/controls.hpp"
 
 namespace scantest {
@@ -110,12 +112,7 @@ struct Fixture {
 
   bool pump_until(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      if (!root->update(context)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return support::pump_until(*root, context, done, limit);
   }
 
   // Presses "Scan page" and waits for the capture to come back.
@@ -126,12 +123,7 @@ struct Fixture {
     ASSERT_EQ(state().scanned_pages.size(), before + 1);
   }
 
-  bool shows(const std::string& text) {
-    for (const auto& t : ui::texts(view())) {
-      if (t == text) return true;
-    }
-    return false;
-  }
+  bool shows(const std::string& text) { return support::has_text(view(), text); }
   bool has_control(const std::string& id) { return ui::find_control(view(), id) != nullptr; }
 };
 

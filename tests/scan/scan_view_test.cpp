@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scan/scan.hpp"
+#include "support/tree_queries.hpp"
 #include "ui/controls.hpp"
 
 namespace scan {
@@ -37,25 +38,9 @@ const ui::Widget& page_of(const ui::Widget& view) {
   return *scroll->child();
 }
 
-const ui::Card* card_titled(const ui::Widget& root, const std::string& title) {
-  for (const ui::Card* card : ui::find_all<ui::Card>(root)) {
-    if (card->title == title) return card;
-  }
-  return nullptr;
-}
-
-bool has_text(const ui::Widget& root, const std::string& text) {
-  for (const auto& t : ui::texts(root)) {
-    if (t == text) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> button_ids(const ui::Widget& root) {
-  std::vector<std::string> ids;
-  for (const ui::Button* button : ui::find_all<ui::Button>(root)) ids.push_back(button->id);
-  return ids;
-}
+using support::button_ids;
+using support::card_titled;
+using support::has_text;
 
 app::ScannedPage page(std::uint32_t width, std::uint32_t height) {
   app::ScannedPage p;

@@ -2,6 +2,7 @@
 // A scriptable print and scan service for tests: set the lists, make any call
 // fail, slow it down or hold it until released, and read back every call.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -25,6 +26,13 @@ class InMemoryService final : public devices::PrintScanService {
   devices::Bytes scanned_image;
   // What printer_capabilities answers per queue (nothing offered otherwise).
   std::map<std::string, devices::PrinterCapabilities> capabilities;
+  // A feeder batch: these pages one after another, then `batch_end` (whose
+  // page counts are filled in). Without pages a batch is the single page of
+  // scan_page. After `hold_after_pages` pages the batch holds until
+  // release(), as if the scanner were reading the next one.
+  std::vector<devices::Bytes> batch_pages;
+  devices::ScanBatchOutcome batch_end;
+  std::size_t hold_after_pages = 0;
 
   // Makes the named call ("queues", "set_enabled", ...) fail with `text`.
   void fail(const std::string& call, std::string text = "service error") {
@@ -84,7 +92,18 @@ class InMemoryService final : public devices::PrintScanService {
   }
   devices::ListResult<devices::Scanner> scanners() override {
     if (auto e = enter("scanners")) return platform::err(*e);
+    std::lock_guard lock(mutex_);
     return scanner_list;
+  }
+  // Changes the scanners while workers may be listing them.
+  void set_scanners(std::vector<devices::Scanner> list) {
+    std::lock_guard lock(mutex_);
+    scanner_list = std::move(list);
+  }
+  // How many calls of that name were made so far.
+  std::size_t count_calls(const std::string& call) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), call));
   }
   devices::ListResult<devices::DiscoveredPrinter> discover_driverless() override {
     if (auto e = enter("discover_driverless")) return platform::err(*e);
@@ -157,11 +176,103 @@ class InMemoryService final : public devices::PrintScanService {
     std::lock_guard lock(mutex_);
     return scanned_image;
   }
+  devices::ScanBatchOutcome scan_batch(const std::string& scanner_id, devices::ScanOptions options,
+                                       const devices::ScanBatchEvents& events) override {
+    if (batch_pages.empty()) return PrintScanService::scan_batch(scanner_id, options, events);
+    if (auto e = enter(
+            "scan_batch " + scanner_id + " " + std::to_string(static_cast<int>(options.source)),
+            "scan_batch")) {
+      return {devices::BatchEnd::Failed, 0, 1, *e};
+    }
+    std::uint32_t delivered = 0;
+    for (const devices::Bytes& page : batch_pages) {
+      if (delivered > 0 && delivered == hold_after_pages) {
+        {
+          std::lock_guard lock(mutex_);
+          held_ = true;
+        }
+        enter("scan_batch waits");
+      }
+      if (events.cancel_requested && events.cancel_requested()) {
+        return {devices::BatchEnd::Canceled, delivered, 0, {}};
+      }
+      if (events.progress) events.progress(delivered + 1, 50);
+      if (events.page) events.page(page);
+      ++delivered;
+    }
+    devices::ScanBatchOutcome end = batch_end;
+    end.pages = delivered;
+    if (end.end == devices::BatchEnd::Failed) end.failed_page = delivered + 1;
+    return end;
+  }
+  // Change events: every watch handed out reads the same script, in order.
+  // A failing "watch_changes" hands out a watch that refuses.
+  void push_update(devices::WatchUpdate update) {
+    {
+      std::lock_guard lock(mutex_);
+      updates_.push_back(std::move(update));
+    }
+    updates_changed_.notify_all();
+  }
+  void push_events(std::vector<devices::ServiceEvent> events) {
+    devices::WatchUpdate update;
+    update.events = std::move(events);
+    push_update(std::move(update));
+  }
+  // Watches handed out and not yet destroyed.
+  int open_watches() const {
+    std::lock_guard lock(mutex_);
+    return open_watches_;
+  }
+
+  devices::WatchPtr watch_changes() override {
+    const auto error = enter("watch_changes");
+    return std::make_unique<Watch>(*this, error);
+  }
+
   std::optional<std::uint8_t> progress_percent(const devices::PrintJob& job) const override {
     return devices::page_progress_percent(job);
   }
 
  private:
+  class Watch final : public devices::ServiceWatch {
+   public:
+    Watch(InMemoryService& owner, std::optional<std::string> refusal)
+        : owner_(owner), refusal_(std::move(refusal)) {
+      std::lock_guard lock(owner_.mutex_);
+      ++owner_.open_watches_;
+    }
+    ~Watch() override {
+      std::lock_guard lock(owner_.mutex_);
+      --owner_.open_watches_;
+    }
+    devices::WatchUpdate next() override {
+      std::unique_lock lock(owner_.mutex_);
+      if (refusal_ && !refused_) {
+        refused_ = true;
+        return devices::WatchUpdate::of(devices::WatchState::Refused, *refusal_);
+      }
+      owner_.updates_changed_.wait(
+          lock, [&] { return stopped_ || (!refused_ && owner_.updates_.size() > read_); });
+      if (stopped_) return devices::WatchUpdate::of(devices::WatchState::Stopped);
+      return owner_.updates_[read_++];
+    }
+    void stop() override {
+      {
+        std::lock_guard lock(owner_.mutex_);
+        stopped_ = true;
+      }
+      owner_.updates_changed_.notify_all();
+    }
+
+   private:
+    InMemoryService& owner_;
+    std::optional<std::string> refusal_;
+    bool refused_ = false;
+    bool stopped_ = false;  // under owner_.mutex_
+    std::size_t read_ = 0;
+  };
+
   devices::OperationStatus status(const std::optional<std::string>& error, const std::string& key) {
     if (!error) return platform::Unit{};
     std::lock_guard lock(mutex_);
@@ -189,6 +300,9 @@ class InMemoryService final : public devices::PrintScanService {
   devices::CredentialProvider credential_provider_;
   std::vector<std::string> calls_;
   bool held_ = false;
+  std::condition_variable updates_changed_;
+  std::vector<devices::WatchUpdate> updates_;
+  int open_watches_ = 0;
   std::chrono::milliseconds delay_{0};
 };
 

@@ -335,4 +335,29 @@ TEST(Dashboard, PageOrderWithNoticeFailureAndActiveJob) {
   EXPECT_EQ(banners[0]->tone, ui::Tone::Success);
 }
 
+// Scanned pages exist only in the window until saved: the dashboard says
+// so and leads back to them, and says nothing without any.
+TEST(Dashboard, TellsOfUnsavedScannedPages) {
+  Inbox inbox;
+  for (const bool with_scanner : {true, false}) {
+    SCOPED_TRACE(with_scanner);
+    auto snapshot = with_scanner ? full_snapshot() : views_test::empty_snapshot();
+    const auto without = ui::texts(*views::dashboard_view(snapshot, std::nullopt, inbox.sender));
+    EXPECT_EQ(ui::texts(*views::dashboard_view(snapshot, std::nullopt, inbox.sender, 0)), without);
+    EXPECT_EQ(views_test::button(*views::dashboard_view(snapshot, std::nullopt, inbox.sender, 0),
+                                 "orvane.scan.unsaved"),
+              nullptr);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{3}}) {
+      auto view = views::dashboard_view(snapshot, std::nullopt, inbox.sender, count);
+      EXPECT_TRUE(views_test::has_text(*view, count == 1 ? "1 scanned page is not saved yet"
+                                                         : "3 scanned pages are not saved yet"));
+      const auto* review = views_test::button(*view, "orvane.scan.unsaved");
+      ASSERT_NE(review, nullptr);
+      EXPECT_EQ(review->label, "Review scanned pages");
+      ASSERT_TRUE(ui::invoke(*view, "orvane.scan.unsaved"));
+      EXPECT_EQ(inbox.drain(), std::vector<app::Message>{app::msg::OpenScan{}});
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Small builders of records and snapshots, and readers of view trees, shared
-// by the view tests.
+// Small builders of snapshots and readers of view trees, shared by the view
+// tests, on top of the record builders and tree queries of tests/support.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "devices/records.hpp"
 #include "state/message.hpp"
 #include "state/snapshot.hpp"
+#include "support/records.hpp"
+#include "support/tree_queries.hpp"
 #include "ui/controls.hpp"
 #include "ui/widgets.hpp"
 #include "views/dashboard_card.hpp"
@@ -36,24 +38,22 @@ struct Inbox {
   }
 };
 
-inline devices::PrinterQueue printer(std::string name) {
-  devices::PrinterQueue queue;
-  queue.name = std::move(name);
-  return queue;
-}
+using support::button;
+using support::buttons_with_id;
+using support::card_titled;
+using support::count_text;
+using support::has_text;
+using support::marker;
+using support::printer;
+using support::text_position;
 
-inline devices::Marker marker(std::string name, std::optional<std::uint8_t> level) {
-  return devices::Marker{std::move(name), std::nullopt, level};
-}
-
+// A job as the history and queue show it: with an owner and a time.
 inline devices::PrintJob job(std::string id, std::optional<devices::JobState> state,
                              std::string printer_name = "Studio_printer") {
-  devices::PrintJob out;
-  out.id = std::move(id);
+  auto out = support::job(std::move(id), state);
   out.owner = "demo";
   out.time_label = "today";
   out.printer = std::move(printer_name);
-  out.state = state;
   return out;
 }
 
@@ -73,49 +73,12 @@ inline app::Snapshot jobs_snapshot(std::vector<devices::PrintJob> jobs) {
                   std::vector<devices::Scanner>{});
 }
 
-inline bool has_text(const ui::Widget& root, const std::string& text) {
-  const auto all = ui::texts(root);
-  return std::find(all.begin(), all.end(), text) != all.end();
-}
-
-inline std::size_t count_text(const ui::Widget& root, const std::string& text) {
-  const auto all = ui::texts(root);
-  return static_cast<std::size_t>(std::count(all.begin(), all.end(), text));
-}
-
-// Position of a text among all texts of the tree; -1 when absent.
-inline long text_position(const ui::Widget& root, const std::string& text) {
-  const auto all = ui::texts(root);
-  const auto found = std::find(all.begin(), all.end(), text);
-  return found == all.end() ? -1 : static_cast<long>(found - all.begin());
-}
-
-inline const ui::Button* button(const ui::Widget& root, std::string_view id) {
-  return dynamic_cast<const ui::Button*>(ui::find_control(root, id));
-}
-
-// Every button of the tree with this id, in tree order.
-inline std::vector<const ui::Button*> buttons_with_id(const ui::Widget& root, std::string_view id) {
-  std::vector<const ui::Button*> out;
-  for (const auto* candidate : ui::find_all<ui::Button>(root)) {
-    if (candidate->id == id) out.push_back(candidate);
-  }
-  return out;
-}
-
 inline std::vector<const ui::Card*> titled_cards(const ui::Widget& root) {
   std::vector<const ui::Card*> out;
   for (const auto* card : ui::find_all<ui::Card>(root)) {
     if (card->title) out.push_back(card);
   }
   return out;
-}
-
-inline const ui::Card* card_titled(const ui::Widget& root, const std::string& title) {
-  for (const auto* card : titled_cards(root)) {
-    if (*card->title == title) return card;
-  }
-  return nullptr;
 }
 
 // The title of a dashboard card: its first text.

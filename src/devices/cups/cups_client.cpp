@@ -72,6 +72,20 @@ OperationStatus send_change(Connection& connection, CredentialScope& credentials
   }
 }
 
+// Until the scheduler has built the driverless model, a queue is a raw one
+// ("Local Raw Printer"), which never prints.
+bool has_driverless_model(Connection& connection, const std::string& queue) {
+  const std::string model = queue_make_and_model(connection, queue).value_or("");
+  return !model.empty() && model.find("Raw") == std::string::npos;
+}
+
+void delete_queue(Connection& connection, const std::string& queue) {
+  IppPtr removal = new_request(IPP_OP_CUPS_DELETE_PRINTER);
+  ippAddString(removal.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               printer_uri(queue).c_str());
+  connection.send(std::move(removal), "/admin/");
+}
+
 bool is_dns_sd_address(const std::string& uri) {
   return uri.find("._ipp") != std::string::npos || uri.find(".local") != std::string::npos;
 }
@@ -274,25 +288,43 @@ OperationStatus CupsClient::add_driverless(const std::string& uri, const std::st
   }
   const auto devices = existing ? read_device_uris(existing.value().get())
                                 : std::vector<std::pair<std::string, std::string>>();
-  // A printer that already has a queue is added. Modifying that queue again
-  // is not only pointless: cupsd 2.4 aborts when a queue with a DNS-SD device
-  // address is modified this way.
-  if (std::any_of(devices.begin(), devices.end(),
-                  [&](const auto& entry) { return entry.second == uri; })) {
-    return platform::Unit{};
+  std::string queue;
+  const auto known = std::find_if(devices.begin(), devices.end(),
+                                  [&](const auto& entry) { return entry.second == uri; });
+  if (known != devices.end()) {
+    // A printer that already has a working queue is added. One that an
+    // earlier setup left raw (it timed out, or was cut short) is not.
+    queue = known->first;
+    if (has_driverless_model(connection.value(), queue)) return platform::Unit{};
+    if (is_dns_sd_address(uri)) {
+      // cupsd 2.4 aborts when a queue with a DNS-SD device address is
+      // modified or deleted while it is set up, so it may only be waited
+      // for: the scheduler may still finish it.
+      const auto deadline = std::chrono::steady_clock::now() + settings_.setup_timeout;
+      while (!has_driverless_model(connection.value(), queue)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          return failure("An earlier setup left the printer's queue unfinished");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      return platform::Unit{};
+    }
+    // Otherwise the same queue is set up again below, keeping its name.
   }
 
   auto facts = probe_printer(uri, settings_.printer_timeout);
   if (!facts) return failure(facts.error());
 
-  // Another printer with the same advertised name gets a numbered queue.
-  const std::string base = queue_name_for(name);
-  std::string queue = base;
-  for (int suffix = 2; std::any_of(devices.begin(), devices.end(),
-                                   [&](const auto& entry) { return entry.first == queue; });
-       ++suffix) {
-    const std::string tail = "_" + std::to_string(suffix);
-    queue = base.substr(0, std::min(base.size(), std::size_t{127} - tail.size())) + tail;
+  if (queue.empty()) {
+    // Another printer with the same advertised name gets a numbered queue.
+    const std::string base = queue_name_for(name);
+    queue = base;
+    for (int suffix = 2; std::any_of(devices.begin(), devices.end(),
+                                     [&](const auto& entry) { return entry.first == queue; });
+         ++suffix) {
+      const std::string tail = "_" + std::to_string(suffix);
+      queue = base.substr(0, std::min(base.size(), std::size_t{127} - tail.size())) + tail;
+    }
   }
 
   auto added = send_change(
@@ -322,18 +354,12 @@ OperationStatus CupsClient::add_driverless(const std::string& uri, const std::st
   // until then the queue is a raw one.
   const auto deadline = std::chrono::steady_clock::now() + settings_.setup_timeout;
   for (;;) {
-    const std::string model = queue_make_and_model(connection.value(), queue).value_or("");
-    if (!model.empty() && model.find("Raw") == std::string::npos) break;
+    if (has_driverless_model(connection.value(), queue)) break;
     if (std::chrono::steady_clock::now() >= deadline) {
       // A raw queue never prints, so it goes again; except where removing it
       // could take the scheduler down: cupsd 2.4 aborts when a queue with a
       // DNS-SD address is deleted while it is still being set up.
-      if (!is_dns_sd_address(uri)) {
-        IppPtr removal = new_request(IPP_OP_CUPS_DELETE_PRINTER);
-        ippAddString(removal.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                     printer_uri(queue).c_str());
-        connection->send(std::move(removal), "/admin/");
-      }
+      if (!is_dns_sd_address(uri)) delete_queue(connection.value(), queue);
       return failure("The printer could not be set up for driverless printing");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

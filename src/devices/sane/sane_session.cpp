@@ -68,7 +68,7 @@ void SaneSession::loop() {
   }
 }
 
-bool SaneSession::run(std::function<void()> work, std::chrono::milliseconds timeout) {
+std::shared_ptr<SaneSession::Task> SaneSession::submit(std::function<void()> work) {
   auto task = std::make_shared<Task>();
   task->work = std::move(work);
   {
@@ -76,13 +76,26 @@ bool SaneSession::run(std::function<void()> work, std::chrono::milliseconds time
     queue_.push_back(task);
   }
   queued_.notify_one();
+  return task;
+}
+
+bool SaneSession::run(std::function<void()> work, std::chrono::milliseconds timeout) {
+  const std::shared_ptr<Task> task = submit(std::move(work));
+  {
+    std::unique_lock lock(task->mutex);
+    if (task->finished.wait_for(lock, timeout, [&] { return task->done; })) return true;
+  }
+  abandon(task);
+  return false;
+}
+
+void SaneSession::abandon(const std::shared_ptr<Task>& task) {
   std::unique_lock lock(task->mutex);
-  if (task->finished.wait_for(lock, timeout, [&] { return task->done; })) return true;
+  if (task->done) return;
   task->abandoned = true;
   const bool running = task->started;
   lock.unlock();
   if (running) cancel_running_scan(task.get());
-  return false;
 }
 
 void SaneSession::cancel_running_scan(const void* task) {

@@ -29,17 +29,25 @@ class SaneSession {
  public:
   static SaneSession& instance();
 
+  struct Task;
+
   // Runs `work` on the session thread and waits at most `timeout` for it to
   // finish. False when it did not: the work is skipped if it had not started,
   // and told to cancel its scan if it had.
   bool run(std::function<void()> work, std::chrono::milliseconds timeout);
+
+  // Queues `work` without waiting, for a caller that follows the work's
+  // progress on its own (a feeder batch reports every page as it comes).
+  std::shared_ptr<Task> submit(std::function<void()> work);
+  // Gives up on submitted work: skipped if it had not started, told to
+  // cancel its scan if it had. The work itself still runs to its end.
+  void abandon(const std::shared_ptr<Task>& task);
 
   // For work running on the session thread only.
   const platform::Status& initialised() const { return initialised_; }
   platform::Result<SANE_Handle> handle_for(const std::string& device);
   void close_handle();
 
- private:
   struct Task {
     std::function<void()> work;
     std::mutex mutex;
@@ -49,6 +57,7 @@ class SaneSession {
     bool abandoned = false;
   };
 
+ private:
   SaneSession();
   void loop();
   void cancel_running_scan(const void* task);

@@ -13,6 +13,12 @@ ListResult<PrinterQueue> SystemService::queues() { return printing_.queues(); }
 
 ListResult<PrintJob> SystemService::jobs() { return printing_.jobs(); }
 
+WatchPtr SystemService::watch_changes() {
+  cups::WatchSettings watching = settings_.watching;
+  watching.server = settings_.printing.server;
+  return std::make_unique<cups::SubscriptionWatch>(std::move(watching));
+}
+
 ListResult<Scanner> SystemService::scanners() { return scanning_.scanners(); }
 
 ListResult<DiscoveredPrinter> SystemService::discover_driverless() {
@@ -56,6 +62,11 @@ void SystemService::set_credential_provider(CredentialProvider provider) {
 platform::Result<Bytes> SystemService::scan_page(const std::string& scanner_id,
                                                  ScanOptions options) {
   return scanning_.scan_page(scanner_id, options);
+}
+
+ScanBatchOutcome SystemService::scan_batch(const std::string& scanner_id, ScanOptions options,
+                                           const ScanBatchEvents& events) {
+  return scanning_.scan_batch(scanner_id, options, events);
 }
 
 std::optional<std::uint8_t> SystemService::progress_percent(const PrintJob& job) const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "devices/cups/cups_client.hpp"
+#include "devices/cups/subscription_watch.hpp"
 #include "devices/discovery/driverless_discovery.hpp"
 #include "devices/sane/sane_scanner.hpp"
 #include "devices/service.hpp"
@@ -14,6 +15,8 @@ namespace devices {
 
 struct SystemSettings {
   cups::ClientSettings printing;
+  // Its server is always the printing one.
+  cups::WatchSettings watching;
   sane::ScannerSettings scanning;
   discovery::DiscoverySettings discovery;
 };
@@ -39,6 +42,10 @@ class SystemService final : public PrintScanService {
   void set_credential_provider(CredentialProvider provider) override;
 
   platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) override;
+  ScanBatchOutcome scan_batch(const std::string& scanner_id, ScanOptions options,
+                              const ScanBatchEvents& events) override;
+
+  WatchPtr watch_changes() override;
 
   std::optional<std::uint8_t> progress_percent(const PrintJob& job) const override;
 

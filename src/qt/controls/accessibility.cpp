@@ -1,0 +1,100 @@
+#include "qt/controls/accessibility.hpp"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QVariant>
+#include <QWidget>
+
+namespace qthost {
+namespace {
+
+constexpr const char* kRoleProperty = "orvaneAccessibleRole";
+constexpr const char* kRadioProperty = "orvaneRadioOption";
+
+// One option of a one-of-many choice: a checkable push button underneath,
+// told as a radio button so a screen reader says "1 of 3, selected".
+class RadioOption final : public QAccessibleWidget {
+ public:
+  explicit RadioOption(QAbstractButton* button)
+      : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = button()->isChecked();
+    return state;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) {
+      const QString name = widget()->accessibleName();
+      return name.isEmpty() ? button()->text() : name;
+    }
+    return QAccessibleWidget::text(kind);
+  }
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (widget()->isEnabled()) names.prepend(pressAction());
+    return names;
+  }
+
+  void doAction(const QString& name) override {
+    if (name == pressAction() || name == toggleAction()) {
+      if (widget()->isEnabled()) button()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* orvane_factory(const QString&, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget) return nullptr;
+  if (widget->property(kRadioProperty).toBool()) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return new RadioOption(button);
+  }
+  const QVariant role = widget->property(kRoleProperty);
+  if (role.isValid()) {
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void install_accessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&orvane_factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void set_accessible_role(QWidget& widget, QAccessible::Role role) {
+  widget.setProperty(kRoleProperty, static_cast<int>(role));
+}
+
+void mark_radio_option(QAbstractButton& button) { button.setProperty(kRadioProperty, true); }
+
+namespace {
+std::function<void(QWidget&)>& announcement_listener() {
+  static std::function<void(QWidget&)> listener;
+  return listener;
+}
+}  // namespace
+
+void set_announcement_listener(std::function<void(QWidget&)> listener) {
+  announcement_listener() = std::move(listener);
+}
+
+void announce(QWidget& widget) {
+  if (announcement_listener()) announcement_listener()(widget);
+  QAccessibleEvent event(&widget, QAccessible::Alert);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace qthost

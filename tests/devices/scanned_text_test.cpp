@@ -1,0 +1,120 @@
+// Real words through a real scanner: SANE's pnm backend reads a page of
+// printed text from this test's own file, the service delivers it as a PNG
+// and the recognition engine reads the words back. The fixture adds the
+// backend only when ORVANE_FIXTURE_SANE_PNM is set (ctest sets it for this
+// test), because its two devices would change every other test's scanner
+// list.
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "devices/sane/sane_scanner.hpp"
+#include "ocr/recognize.hpp"
+#include "service_test.hpp"
+
+namespace orvane_test {
+namespace {
+
+using devices::BatchEnd;
+using devices::ColorMode;
+using devices::PaperSource;
+
+constexpr const char* kScanner = "pnm:0";
+
+// An A4 page at 150 dpi with lines of printed text.
+QImage printed_page(const QStringList& lines) {
+  QImage page(1240, 1754, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(44);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  int y = 200;
+  for (const QString& line : lines) {
+    painter.drawText(120, y, line);
+    y += 90;
+  }
+  painter.end();
+  return page;
+}
+
+std::vector<std::string> words_on(const devices::Bytes& png) {
+  const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()));
+  EXPECT_FALSE(image.isNull());
+  std::vector<std::string> words;
+  auto result = ocr::recognize_image(image, "eng");
+  EXPECT_TRUE(result.ok());
+  if (!result.ok()) return words;
+  for (const auto& word : result->words) words.push_back(word.text);
+  return words;
+}
+
+bool has_word(const std::vector<std::string>& words, const std::string& word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+class ScannedText : public testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = fixture().value("ORVANE_FIXTURE_PNM_FILE");
+    if (file_.empty()) GTEST_SKIP() << "needs ORVANE_FIXTURE_SANE_PNM=1 (set by ctest)";
+    devices::SystemSettings settings = test_settings();
+    settings.scanning.device_defaults.push_back({kScanner, {"filename", file_}});
+    service_ = devices::make_system_service(settings);
+  }
+
+  void put_in_scanner(const QStringList& lines) {
+    ASSERT_TRUE(printed_page(lines).save(QString::fromStdString(file_), "PPM"));
+  }
+
+  std::string file_;
+  devices::ServicePtr service_;
+};
+
+TEST_F(ScannedText, EachPressReadsThePageInTheScannerAndItsWordsAreRecognized) {
+  auto scanners = service_->scanners();
+  ASSERT_TRUE(scanners.ok()) << scanners.error();
+  EXPECT_TRUE(std::any_of(scanners->begin(), scanners->end(),
+                          [](const devices::Scanner& s) { return s.id == kScanner; }));
+
+  const struct {
+    QStringList lines;
+    std::vector<std::string> expected;
+  } pages[] = {
+      {{"Invoice number 4711", "Payment within thirty days"}, {"Invoice", "Payment", "thirty"}},
+      {{"Meeting notes from Tuesday", "Garden printer moved upstairs"},
+       {"Meeting", "Tuesday", "Garden", "upstairs"}},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.lines.join(" / ").toStdString());
+    put_in_scanner(page.lines);
+    std::vector<devices::Bytes> scanned;
+    devices::ScanBatchEvents events;
+    events.page = [&](devices::Bytes png) { scanned.push_back(std::move(png)); };
+    const auto outcome =
+        service_->scan_batch(kScanner, {150, ColorMode::Color, PaperSource::Flatbed}, events);
+    ASSERT_EQ(outcome.end, BatchEnd::Finished) << outcome.error;
+    ASSERT_EQ(scanned.size(), 1u);
+    const std::vector<std::string> words = words_on(scanned.front());
+    for (const std::string& word : page.expected) EXPECT_TRUE(has_word(words, word)) << word;
+  }
+}
+
+TEST_F(ScannedText, AFileScannerHasNoFeeder) {
+  put_in_scanner({"One page only"});
+  const auto outcome =
+      service_->scan_batch(kScanner, {150, ColorMode::Color, PaperSource::Feeder}, {});
+  EXPECT_EQ(outcome.end, BatchEnd::Failed);
+  EXPECT_EQ(outcome.error, "This scanner has no document feeder.");
+}
+
+}  // namespace
+}  // namespace orvane_test

@@ -1,0 +1,254 @@
+// The orvane program itself on the real service: a live window under
+// offscreen Qt, driven and read over a private session bus the way the
+// desktop's own surfaces do, with `Tree()` telling what the window shows.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop/bus_service.hpp"
+#include "service_test.hpp"
+
+extern char** environ;
+
+namespace orvane_test {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+pid_t start_process(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int stop_process(pid_t pid, int signal_number = SIGTERM) {
+  if (pid <= 0) return -1;
+  if (signal_number != 0) kill(pid, signal_number);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool eventually_true(const std::function<bool()>& done,
+                     std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// Every text a tree shows: texts, button labels, banner titles and details.
+void collect_texts(const json& node, std::vector<std::string>& out) {
+  if (node.is_object()) {
+    for (const char* key : {"text", "label", "title", "detail"}) {
+      if (auto it = node.find(key); it != node.end() && it->is_string()) {
+        out.push_back(it->get<std::string>());
+      }
+    }
+    for (const auto& [key, value] : node.items()) collect_texts(value, out);
+  } else if (node.is_array()) {
+    for (const auto& value : node) collect_texts(value, out);
+  }
+}
+
+// The window's program, its own session bus, and the calls a desktop makes.
+class Window : public ServiceTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "window_tests";
+    static char* argv[] = {name, nullptr};
+    if (geteuid() != 0) return;  // every test skips itself
+    // The bus lives in this test's private network and mounts: a path
+    // socket of its own, so the window started below finds it too.
+    bus_dir_ =
+        std::filesystem::temp_directory_path() / ("orvane-window-bus-" + std::to_string(getpid()));
+    std::filesystem::create_directories(bus_dir_);
+    const std::string address = "unix:path=" + (bus_dir_ / "session.sock").string();
+    bus_pid_ = start_process(
+        {"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address});
+    ASSERT_GT(bus_pid_, 0);
+    ASSERT_TRUE(eventually_true([] { return std::filesystem::exists(bus_dir_ / "session.sock"); },
+                                std::chrono::seconds(10)));
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!QCoreApplication::instance()) application_ = new QCoreApplication(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    if (bus_pid_ <= 0) return;
+    stop_process(bus_pid_);
+    std::error_code ignored;
+    std::filesystem::remove_all(bus_dir_, ignored);
+  }
+
+  void TearDown() override {
+    if (IsSkipped()) return;
+    for (pid_t pid : windows_) stop_process(pid);
+    windows_.clear();
+    // The name must be gone before the next test starts its window.
+    eventually_true([] { return !name_taken(); }, std::chrono::seconds(10));
+    ServiceTest::TearDown();
+  }
+
+  static bool name_taken() {
+    auto bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(desktop::kBusName);
+  }
+
+  pid_t open_window(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), ORVANE_BINARY);
+    const pid_t pid = start_process(args);
+    if (pid > 0) windows_.push_back(pid);
+    return pid;
+  }
+
+  static QDBusMessage call(const char* method, const QList<QVariant>& args = {}) {
+    auto message = QDBusMessage::createMethodCall(desktop::kBusName, desktop::kObjectPath,
+                                                  desktop::kInterface, method);
+    message.setArguments(args);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+  }
+
+  static QString operate(int kind, const std::string& payload_text) {
+    auto reply = call("Operate", {QVariant::fromValue(uchar(kind)), QString("orvane.operation"),
+                                  QString::fromStdString(json(payload_text).dump())});
+    return reply.arguments().value(0).toString();
+  }
+
+  static json tree() {
+    auto reply = call("Tree");
+    if (reply.type() != QDBusMessage::ReplyMessage) return nullptr;
+    return json::parse(reply.arguments().value(0).toString().toStdString(), nullptr, false);
+  }
+
+  static json resources() {
+    auto reply = call("Resources");
+    if (reply.type() != QDBusMessage::ReplyMessage) return json::array();
+    return json::parse(reply.arguments().value(0).toString().toStdString(), nullptr, false);
+  }
+
+  static bool shows(const std::string& text) {
+    std::vector<std::string> texts;
+    collect_texts(tree(), texts);
+    for (const auto& shown : texts) {
+      if (shown == text) return true;
+    }
+    return false;
+  }
+
+  // Views told apart by what only they show.
+  static bool shows_dashboard() { return shows("Print a document") && shows("Refresh"); }
+  static bool shows_scan_settings() { return shows("Scan page"); }
+
+  bool window_with_dashboard() {
+    if (open_window() <= 0) return false;
+    return eventually_true([] { return name_taken(); }) && eventually_true(shows_dashboard);
+  }
+
+  static std::string toggle_label(const std::string& queue) {
+    const json tree = resources();
+    if (!tree.is_array() || tree.empty()) return "";
+    for (const auto& child : tree[0]["children"]) {
+      if (child["title"] != devices::display_name(queue)) continue;
+      for (const auto& action : child["actions"]) {
+        if (action["id"] == "toggle-enabled") return action["label"].get<std::string>();
+      }
+    }
+    return "";
+  }
+
+  std::vector<pid_t> windows_;
+  static inline std::filesystem::path bus_dir_;
+  static inline pid_t bus_pid_ = -1;
+  static inline QCoreApplication* application_ = nullptr;
+};
+
+TEST_F(Window, TreeIsTheCurrentViewAsADumpWritesIt) {
+  ASSERT_TRUE(window_with_dashboard());
+  const json shown = tree();
+  ASSERT_TRUE(shown.is_object());
+  EXPECT_TRUE(shown.contains("kind") && shown.contains("children")) << shown.dump().substr(0, 200);
+  EXPECT_TRUE(shows("Studio printer"));
+  ASSERT_EQ(operate(2, "queue"), "handled");
+  EXPECT_TRUE(eventually_true([] { return shows("Print queue"); }));
+}
+
+// A page under review, then the user goes elsewhere: an operation that ends
+// later refreshes and shows the dashboard, not the old scan view.
+TEST_F(Window, AnOperationAfterLeavingAScannedPageEndsOnTheDashboard) {
+  ASSERT_TRUE(window_with_dashboard());
+  ASSERT_EQ(operate(2, "scan"), "handled");
+  ASSERT_TRUE(eventually_true(shows_scan_settings));
+  ASSERT_TRUE(call("InvokeControl", {QString("orvane.scan.start")}).arguments().value(0).toBool());
+  ASSERT_TRUE(eventually_true([] { return shows("Scan another page"); }, std::chrono::seconds(120)))
+      << "the test scanner's page never arrived";
+
+  ASSERT_EQ(operate(2, "history"), "handled");
+  ASSERT_TRUE(eventually_true([] { return shows("Print history"); }));
+  ASSERT_EQ(operate(1, std::string("pause") + '\0' + "Office_laser"), "handled");
+  ASSERT_TRUE(eventually_true([] { return shows("Printer paused"); }));
+  EXPECT_TRUE(eventually_true(shows_dashboard));
+  EXPECT_FALSE(shows("Scan another page"));
+  operate(1, std::string("resume") + '\0' + "Office_laser");
+  eventually_true([] { return shows("Printer resumed"); });
+}
+
+TEST_F(Window, ADesktopActionOnAColdStartOpensItsViewAfterTheFirstSnapshot) {
+  ASSERT_GT(open_window({"--action", "scan-document"}), 0);
+  ASSERT_TRUE(eventually_true([] { return name_taken(); }));
+  ASSERT_TRUE(eventually_true(shows_scan_settings));
+  // The scan view stays: no later snapshot puts the dashboard over it.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(shows_scan_settings());
+  EXPECT_TRUE(shows("Scan a document"));
+}
+
+TEST_F(Window, ADesktopActionSentToARunningWindowIsPerformedThere) {
+  ASSERT_TRUE(window_with_dashboard());
+  const pid_t second = start_process({ORVANE_BINARY, "--action", "scan-document"});
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(stop_process(second, 0), 0) << "the action is handed over and the second start ends";
+  EXPECT_TRUE(eventually_true(shows_scan_settings));
+  auto reply = call("ActivateAction", {QString("no-such-action")});
+  EXPECT_FALSE(reply.arguments().value(0).toBool());
+}
+
+// A paused queue keeps accepting documents; its resource must still offer
+// to resume it, as the printer's own view does.
+TEST_F(Window, APausedPrinterOffersResumeInItsResource) {
+  ASSERT_TRUE(window_with_dashboard());
+  EXPECT_EQ(toggle_label("Office_laser"), "Pause printer");
+  ASSERT_EQ(operate(1, std::string("pause") + '\0' + "Office_laser"), "handled");
+  ASSERT_TRUE(eventually_true([] { return shows("Printer paused"); }));
+  ASSERT_TRUE(queue_named("Office_laser").accepting_jobs) << "pausing keeps the queue accepting";
+  EXPECT_TRUE(eventually_true([] { return toggle_label("Office_laser") == "Resume printer"; }));
+  ASSERT_EQ(operate(2, std::string("device") + '\0' + "Office_laser"), "handled");
+  EXPECT_TRUE(eventually_true([] { return shows("Resume printer"); }));
+  ASSERT_EQ(operate(1, std::string("resume") + '\0' + "Office_laser"), "handled");
+  EXPECT_TRUE(eventually_true([] { return toggle_label("Office_laser") == "Pause printer"; }));
+}
+
+}  // namespace
+}  // namespace orvane_test
