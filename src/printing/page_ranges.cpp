@@ -19,8 +19,8 @@ std::string_view trimmed(std::string_view text) {
 // document's end.
 std::optional<std::uint64_t> page_number(std::string_view text) {
   text = trimmed(text);
-  if (text.empty() || !std::all_of(text.begin(), text.end(),
-                                   [](char c) { return c >= '0' && c <= '9'; })) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   std::uint64_t value = 0;

@@ -100,6 +100,10 @@ struct State {
   std::optional<std::string> selected_printer;
   platform::Cell<double> copies{1.0};
   platform::Cell<bool> two_sided{false};
+  // What the chosen printer offers once read, and what was chosen of it
+  // (copies and sides live in the cells above).
+  std::optional<devices::PrinterCapabilities> printer_capabilities;
+  devices::PrintOptions print_choices;
   std::optional<std::string> selected_scanner;
   platform::Cell<std::size_t> resolution_choice{1};
   platform::Cell<std::size_t> color_choice{0};

@@ -46,7 +46,10 @@ TEST(PageRanges, ReadAgainstThePageCount) {
       // Without a page count only the form is checked.
       {"120", std::nullopt, {{120, 120}}, nullptr},
       {"99999999999999999999", std::nullopt, {}, kForm},
-      {"3-1", std::nullopt, {}, "A range goes from the lower page to the higher one, for example 1-3."},
+      {"3-1",
+       std::nullopt,
+       {},
+       "A range goes from the lower page to the higher one, for example 1-3."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.typed + "\"");
