@@ -71,10 +71,9 @@ const char* quality_label(PrintQuality quality) {
 
 // The offered value whose word is `value`.
 template <typename T, typename Word>
-std::optional<T> offered_named(const std::vector<T>& offered, const std::string& value,
-                               Word word) {
-  const auto found = std::find_if(offered.begin(), offered.end(),
-                                  [&](T choice) { return value == word(choice); });
+std::optional<T> offered_named(const std::vector<T>& offered, const std::string& value, Word word) {
+  const auto found =
+      std::find_if(offered.begin(), offered.end(), [&](T choice) { return value == word(choice); });
   if (found == offered.end()) return std::nullopt;
   return *found;
 }
@@ -117,7 +116,8 @@ std::vector<ChoiceControl> print_choice_controls(const devices::PrinterCapabilit
   std::vector<ChoiceControl> controls;
   if (offered.media.size() > 1) {
     ChoiceControl paper{"paper", "orvane.print.paper", "Paper size", {}, chosen.media};
-    for (const std::string& media : offered.media) paper.options.push_back({media, paper_label(media)});
+    for (const std::string& media : offered.media)
+      paper.options.push_back({media, paper_label(media)});
     if (!paper.current) paper.current = offered.media_default;
     controls.push_back(std::move(paper));
   }

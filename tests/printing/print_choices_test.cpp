@@ -23,6 +23,7 @@ devices::PrinterCapabilities office_printer() {
 
 std::vector<std::string> ids(const std::vector<printing::ChoiceControl>& controls) {
   std::vector<std::string> out;
+  out.reserve(controls.size());
   for (const auto& control : controls) out.push_back(control.id);
   return out;
 }
@@ -59,11 +60,16 @@ TEST(PrintChoices, OnlyOfferedValuesAreTakenAndShownAsChosen) {
     bool taken;
   };
   const Case cases[] = {
-      {"paper", "iso_a5_148x210mm", true},     {"paper", "iso_a3_297x420mm", false},
-      {"orientation", "landscape", true},      {"orientation", "reverse-portrait", false},
-      {"color", "color", true},                {"color", "auto", false},
-      {"quality", "high", true},               {"quality", "5", false},
-      {"stapling", "top-left", false},         {"paper", "", false},
+      {"paper", "iso_a5_148x210mm", true},
+      {"paper", "iso_a3_297x420mm", false},
+      {"orientation", "landscape", true},
+      {"orientation", "reverse-portrait", false},
+      {"color", "color", true},
+      {"color", "auto", false},
+      {"quality", "high", true},
+      {"quality", "5", false},
+      {"stapling", "top-left", false},
+      {"paper", "", false},
   };
   devices::PrintOptions chosen;
   for (const auto& c : cases) {
