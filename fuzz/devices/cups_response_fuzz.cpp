@@ -1,10 +1,12 @@
 // Whatever a print server answers: an IPP response that libcups accepts
-// reads into queues, jobs and change events without crashing, and every record keeps the
-// promises the views rely on (levels within 0 to 100, job ids of the form
-// "QUEUE-N").
+// reads into queues, jobs, capabilities and change events without crashing,
+// and every record keeps the promises the views rely on (levels within 0 to
+// 100, job ids of the form "QUEUE-N", a default paper size that is one of
+// the offered ones, no choice offered twice).
 
 #include <cups/ipp.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "devices/cups/event_reader.hpp"
 #include "devices/cups/ipp_message.hpp"
 #include "devices/cups/job_reader.hpp"
+#include "devices/cups/print_options.hpp"
 #include "devices/cups/printer_reader.hpp"
 #include "devices/cups/queue_name.hpp"
 
@@ -53,6 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   devices::cups::read_device_uris(response.get());
+
+  const auto offered = devices::cups::read_capabilities(response.get());
+  if (offered.media_default && std::find(offered.media.begin(), offered.media.end(),
+                                         *offered.media_default) == offered.media.end()) {
+    std::abort();
+  }
+  const auto twice = [](auto values) {
+    std::sort(values.begin(), values.end());
+    return std::adjacent_find(values.begin(), values.end()) != values.end();
+  };
+  if (twice(offered.media) || twice(offered.orientations) || twice(offered.color_modes) ||
+      twice(offered.qualities)) {
+    std::abort();
+  }
 
   // The sequence only moves forward, and a job event names a job the way
   // the job list does.

@@ -64,15 +64,31 @@ void add_printer(State& state, devices::DiscoveredPrinter printer) {
       });
 }
 
+// Where the server's default cannot be changed, the service sets the user's
+// own preferred printer instead; the notice says which one changed.
 void set_default_printer(State& state, std::string queue) {
-  const std::string name = display_name(queue);
-  start_operation_worker(
-      state, "qiro-default-printer",
-      {"Preferred printer changed",
-       "New documents will use " + name + " unless you choose another printer.",
-       "Could not change the preferred printer",
-       name + " is still available; try again in a moment."},
-      [queue = std::move(queue)](auto& service) { return service.set_default(queue); });
+  platform::spawn_worker(
+      "qiro-default-printer",
+      [sender = state.message_sender, service = state.services.service, queue = std::move(queue)] {
+        const std::string name = display_name(queue);
+        const auto set = service->set_default(queue);
+        Notice notice;
+        if (!set) {
+          notice = {"Could not change the preferred printer",
+                    set.error().not_allowed ? std::string(kNotAllowedDetail)
+                                            : name + " is still available; try again in a moment.",
+                    false};
+        } else if (set.value() == devices::PreferredScope::ThisUser) {
+          notice = {"Preferred printer changed",
+                    "New documents from your account will use " + name +
+                        ". Changing it for everyone on this computer needs an administrator.",
+                    true};
+        } else {
+          notice = {"Preferred printer changed",
+                    "New documents will use " + name + " unless you choose another printer.", true};
+        }
+        sender.send(msg::OperationFinished{std::move(notice)});
+      });
 }
 
 void set_printer_enabled(State& state, std::string queue, bool enabled) {
@@ -99,7 +115,9 @@ void cancel_job(State& state, std::string job_id) {
   start_operation_worker(
       state, "qiro-cancel-print-job",
       {"Document canceled", "It was removed from the printer.", "Could not cancel document",
-       "The document may still print. Check the queue and try again."},
+       "The document may still print. Check the queue and try again.",
+       "Only whoever sent this document, or an administrator, can cancel it. It may still "
+       "print."},
       [job_id = std::move(job_id)](auto& service) { return service.cancel_job(job_id); });
 }
 
@@ -108,7 +126,8 @@ void retry_job(State& state, std::string job_id) {
   start_operation_worker(
       state, "qiro-retry-print-job",
       {"Document sent again", "It is back in the print queue.", "Could not try again",
-       "Check the printer, then try again."},
+       "Check the printer, then try again.",
+       "Only whoever sent this document, or an administrator, can send it again."},
       [job_id = std::move(job_id)](auto& service) { return service.retry_job(job_id); });
 }
 

@@ -19,15 +19,16 @@
 #include "platform/atomic_file.hpp"
 #include "platform/launch.hpp"
 #include "printing/printing.hpp"
+#include "qt/host/credential_dialog.hpp"
 #include "qt/host/host.hpp"
 #include "ui/tree_json.hpp"
 
 namespace {
 
-std::unique_ptr<app::Orvane> build_root(const desktop::LaunchOptions& options,
-                                        platform::HostServices host) {
-  app::Services services{devices::make_system_service(), printing::make_preview_service(),
-                         std::move(host)};
+std::unique_ptr<app::Orvane> build_root(
+    const desktop::LaunchOptions& options, platform::HostServices host,
+    devices::ServicePtr service = devices::make_system_service()) {
+  app::Services services{std::move(service), printing::make_preview_service(), std::move(host)};
   if (options.scenario) {
     return app::Orvane::for_scenario(platform::scenario_number(*options.scenario),
                                      std::move(services));
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  auto root = build_root(options, qthost::make_host_services());
+  auto service = devices::make_system_service();
+  auto root = build_root(options, qthost::make_host_services(), service);
   app::Orvane& orvane = *root;
   qthost::HostOptions host_options;
   // Scanned pages live only in this window: closing it asks first.
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
   };
   qthost::HostWindow window(std::move(root), std::move(host_options));
   window.resize(size.width, size.height);
+  // Changes the print service reserves for administrators ask in a dialog.
+  service->set_credential_provider(qthost::credential_dialog_provider(&window));
   desktop::BusService bus(
       [&window]() -> ui::Widget* { return &window.root(); },
       [&window] { window.schedule_update(); },

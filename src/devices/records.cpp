@@ -1,9 +1,17 @@
 #include "devices/records.hpp"
 
+#include <ostream>
+
 #include <algorithm>
 #include <limits>
 
 namespace devices {
+
+std::ostream& operator<<(std::ostream& out, const OperationError& error) {
+  out << error.text;
+  if (error.not_allowed) out << " (not allowed)";
+  return out;
+}
 
 std::string display_name(std::string_view queue_name) {
   std::string out;

@@ -70,15 +70,30 @@ class PrintScanService {
   virtual ListResult<Scanner> scanners() = 0;
   virtual ListResult<DiscoveredPrinter> discover_driverless() = 0;
 
-  virtual platform::Status add_driverless(const std::string& uri, const std::string& name) = 0;
-  virtual platform::Status set_default(const std::string& queue) = 0;
-  virtual platform::Status set_enabled(const std::string& queue, bool enabled) = 0;
-  virtual platform::Status cancel_job(const std::string& job_id) = 0;
-  virtual platform::Status retry_job(const std::string& job_id) = 0;
+  // Changes the service may reserve for administrators; the service then
+  // asks the credential provider, and reports a refusal as not allowed.
+  virtual OperationStatus add_driverless(const std::string& uri, const std::string& name) = 0;
+  virtual PreferredResult set_default(const std::string& queue) = 0;
+  virtual OperationStatus set_enabled(const std::string& queue, bool enabled) = 0;
+  virtual OperationStatus cancel_job(const std::string& job_id) = 0;
+  virtual OperationStatus retry_job(const std::string& job_id) = 0;
   // The id of the job made for the document ("Office_laser-7").
-  virtual platform::Result<std::string> print_document(const std::string& queue,
-                                                       const std::string& path,
-                                                       std::uint16_t copies, bool two_sided) = 0;
+  virtual PrintedJob print_document(const std::string& queue, const std::string& path,
+                                    const PrintOptions& options) = 0;
+  // The same with only copies and sides chosen.
+  PrintedJob print_document(const std::string& queue, const std::string& path,
+                            std::uint16_t copies, bool two_sided) {
+    PrintOptions options;
+    options.copies = copies;
+    options.two_sided = two_sided;
+    return print_document(queue, path, options);
+  }
+  // What the queue's printer offers for a document.
+  virtual platform::Result<PrinterCapabilities> printer_capabilities(const std::string& queue) = 0;
+
+  // Who answers when the service needs a user name and password; set before
+  // workers start. Without one, such a request is refused at once.
+  virtual void set_credential_provider(CredentialProvider provider) = 0;
 
   // The scanned page as an encoded image file (PNG for the real service).
   virtual platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) = 0;

@@ -6,6 +6,7 @@
 #include "printing/copies.hpp"
 #include "printing/document_name.hpp"
 #include "printing/document_picking.hpp"
+#include "printing/print_choices.hpp"
 #include "printing/printing.hpp"
 #include "views/dashboard.hpp"
 
@@ -20,6 +21,8 @@ void abandon_preview(app::State& state) {
 void reset_print_options(app::State& state) {
   state.copies.set(1.0);
   state.two_sided.set(false);
+  state.printer_capabilities.reset();
+  state.print_choices = {};
 }
 
 void print_document(app::State& state) {
@@ -43,7 +46,24 @@ void print_document(app::State& state) {
 
 void choose_printer(app::State& state, std::string queue) {
   state.selected_printer = std::move(queue);
+  read_printer_capabilities(state);
   show_print_view(state);
+}
+
+void printer_capabilities_read(app::State& state, app::msg::PrinterCapabilitiesRead& read) {
+  // An answer about a printer that is no longer chosen changes nothing.
+  if (read.queue != state.selected_printer) return;
+  state.printer_capabilities = read.capabilities.value_or(devices::PrinterCapabilities{});
+  if (state.shown_view == app::ScreenView::Print) show_print_view(state);
+}
+
+void choose_print_option(app::State& state, const app::msg::ChoosePrintOption& choice) {
+  if (!state.printer_capabilities ||
+      !apply_print_choice(state.print_choices, *state.printer_capabilities, choice.option,
+                          choice.value)) {
+    return;
+  }
+  if (state.shown_view == app::ScreenView::Print) show_print_view(state);
 }
 
 void submit_print(app::State& state) {
@@ -54,8 +74,10 @@ void submit_print(app::State& state) {
   const std::string document = document_name_for_notice(*path);
   const std::string printer = devices::display_name(*queue);
   abandon_preview(state);
-  const std::uint16_t copies = copies_for_submission(state.copies.get());
-  const bool two_sided = state.two_sided.get();
+  devices::PrintOptions options = std::exchange(state.print_choices, {});
+  state.printer_capabilities.reset();
+  options.copies = copies_for_submission(state.copies.get());
+  options.two_sided = state.two_sided.get();
 
   app::NoticeTexts texts{
       .success_title = "Document sent to printer",
@@ -64,12 +86,12 @@ void submit_print(app::State& state) {
       .failure_detail = document + " was not sent. Check the printer and try again.",
   };
   app::Notice not_sent{texts.failure_title, texts.failure_detail, false};
-  const bool started =
-      app::start_printing_worker(state, "qiro-print-document", std::move(texts),
-                                 [queue = std::move(*queue), path = std::move(*path), copies,
-                                  two_sided](devices::PrintScanService& service) {
-                                   return service.print_document(queue, path, copies, two_sided);
-                                 });
+  const bool started = app::start_printing_worker(
+      state, "qiro-print-document", std::move(texts),
+      [queue = std::move(*queue), path = std::move(*path),
+       options = std::move(options)](devices::PrintScanService& service) {
+        return service.print_document(queue, path, options);
+      });
   if (!started) {
     // The selection is already gone, so "Print" in the view on screen would
     // do nothing: say that the document was not sent, where printing can
@@ -95,5 +117,11 @@ void handle(app::State& state, app::msg::ChoosePrinter& message) {
 }
 void handle(app::State& state, app::msg::SubmitPrint& /*message*/) { submit_print(state); }
 void handle(app::State& state, app::msg::CancelPrint& /*message*/) { cancel_print(state); }
+void handle(app::State& state, app::msg::PrinterCapabilitiesRead& message) {
+  printer_capabilities_read(state, message);
+}
+void handle(app::State& state, app::msg::ChoosePrintOption& message) {
+  choose_print_option(state, message);
+}
 
 }  // namespace printing

@@ -49,6 +49,19 @@ void start_preview(app::State& state) {
                          });
 }
 
+void read_printer_capabilities(app::State& state) {
+  state.printer_capabilities.reset();
+  state.print_choices = {};
+  if (!state.selected_printer) return;
+  platform::spawn_worker(
+      "qiro-printer-options", [sender = state.message_sender, service = state.services.service,
+                               queue = *state.selected_printer] {
+        auto offered = service->printer_capabilities(queue);
+        sender.send(app::msg::PrinterCapabilitiesRead{
+            queue, offered ? std::optional(std::move(offered.value())) : std::nullopt});
+      });
+}
+
 void on_document_picker_failed(app::State& state) {
   state.notice = app::Notice{"Could not open the file picker",
                              "Try again, or print from the document's app.", false};
@@ -59,6 +72,7 @@ void on_document_picked(app::State& state, const std::string& path) {
   state.selected_document = path;
   state.selected_printer = preselected_printer(state.snapshot);
   start_preview(state);
+  read_printer_capabilities(state);
   show_print_view(state);
 }
 

@@ -22,6 +22,10 @@ std::optional<std::string> preselected_printer(const std::optional<app::Snapshot
 // the next poll shows the preview as unavailable.
 void start_preview(app::State& state);
 
+// Forgets what the earlier printer offered and what was chosen of it, and
+// starts a worker that reads what `selected_printer` offers.
+void read_printer_capabilities(app::State& state);
+
 // The picker could not be opened or failed: the notice and the dashboard.
 void on_document_picker_failed(app::State& state);
 

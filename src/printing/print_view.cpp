@@ -6,6 +6,7 @@
 
 #include "devices/records.hpp"
 #include "printing/document_name.hpp"
+#include "printing/print_choices.hpp"
 #include "printing/printing.hpp"
 #include "views/blocks.hpp"
 #include "views/service_failure.hpp"
@@ -79,7 +80,9 @@ ui::WidgetPtr document_card(const std::string& document_name, const app::Preview
 }
 
 ui::WidgetPtr options_card(const platform::Cell<double>& copies,
-                           const platform::Cell<bool>& two_sided) {
+                           const platform::Cell<bool>& two_sided,
+                           const std::optional<devices::PrinterCapabilities>& offered,
+                           const devices::PrintOptions& chosen, const app::MessageSender& sender) {
   auto copies_input = std::make_unique<ui::NumberInput>();
   copies_input->id = "orvane.print.copies";
   copies_input->label = "Number of copies";
@@ -94,6 +97,23 @@ ui::WidgetPtr options_card(const platform::Cell<double>& copies,
   content->push(labelled_row("Copies", std::move(copies_input)));
   content->push(views::gap(18));
   content->push(labelled_row("Print on both sides", std::move(both_sides)));
+  // The printer's own options come after the ones every printer has, and
+  // only once the printer has said what it offers.
+  if (offered) {
+    for (ChoiceControl& control : print_choice_controls(*offered, chosen)) {
+      auto choice = std::make_unique<ui::Dropdown>();
+      choice->id = std::move(control.id);
+      choice->label = control.label;
+      choice->placeholder = "Printer default";
+      choice->options = std::move(control.options);
+      choice->current = std::move(control.current);
+      choice->on_choose = [sender, option = control.option](const std::string& value) {
+        sender.send(app::msg::ChoosePrintOption{option, value});
+      };
+      content->push(views::gap(18));
+      content->push(labelled_row(std::move(control.label), std::move(choice)));
+    }
+  }
   return views::titled_card("Printing options", nullptr, std::move(content));
 }
 
@@ -140,7 +160,9 @@ ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& docum
                          const app::PreviewState& preview,
                          const std::optional<std::string>& selected_printer,
                          const platform::Cell<double>& copies,
-                         const platform::Cell<bool>& two_sided, const app::MessageSender& sender) {
+                         const platform::Cell<bool>& two_sided, const app::MessageSender& sender,
+                         const std::optional<devices::PrinterCapabilities>& offered,
+                         const devices::PrintOptions& chosen) {
   const std::string document_name = document_name_for_view(document_path);
 
   auto page = std::make_unique<ui::Column>();
@@ -154,7 +176,7 @@ ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& docum
   }
   auto cards = std::make_unique<ui::Row>();
   cards->push(fixed_width(document_card(document_name, preview)));
-  cards->push(fixed_width(options_card(copies, two_sided)));
+  cards->push(fixed_width(options_card(copies, two_sided, offered, chosen, sender)));
   cards->push(fixed_width(printer_card(snapshot, selected_printer, sender)));
   page->push(std::move(cards));
   page->push(views::gap(24));
@@ -182,9 +204,10 @@ ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& docum
 
 void show_print_view(app::State& state) {
   if (!state.snapshot || !state.selected_document) return;
-  app::set_content(state, print_view(*state.snapshot, *state.selected_document, state.preview,
-                                     state.selected_printer, state.copies, state.two_sided,
-                                     state.message_sender));
+  app::set_content(
+      state, print_view(*state.snapshot, *state.selected_document, state.preview,
+                        state.selected_printer, state.copies, state.two_sided, state.message_sender,
+                        state.printer_capabilities, state.print_choices));
   state.shown_view = app::ScreenView::Print;
 }
 

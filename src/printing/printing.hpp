@@ -26,16 +26,21 @@ void handle(app::State& state, app::msg::PrintDocument& message);
 void handle(app::State& state, app::msg::ChoosePrinter& message);
 void handle(app::State& state, app::msg::SubmitPrint& message);
 void handle(app::State& state, app::msg::CancelPrint& message);
+void handle(app::State& state, app::msg::PrinterCapabilitiesRead& message);
+void handle(app::State& state, app::msg::ChoosePrintOption& message);
 
 // A path came back from the document picker.
 void on_document_picked(app::State& state, const std::string& path);
 
-// The print view, built from the state's parts (pure).
+// The print view, built from the state's parts (pure). The printer's own
+// options get controls only for what `offered` holds.
 ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& document_path,
                          const app::PreviewState& preview,
                          const std::optional<std::string>& selected_printer,
                          const platform::Cell<double>& copies,
-                         const platform::Cell<bool>& two_sided, const app::MessageSender& sender);
+                         const platform::Cell<bool>& two_sided, const app::MessageSender& sender,
+                         const std::optional<devices::PrinterCapabilities>& offered = std::nullopt,
+                         const devices::PrintOptions& chosen = {});
 
 // Replaces the state's view with the print view; nothing without a snapshot
 // or a picked document.

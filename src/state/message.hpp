@@ -264,6 +264,22 @@ struct PageEncodingFailed {
   platform::SharedBytes page;  // the page's encoded_image handle
   friend bool operator==(const PageEncodingFailed&, const PageEncodingFailed&) = default;
 };
+// What the chosen printer offers was read; nothing when it could not be.
+struct PrinterCapabilitiesRead {
+  static constexpr std::string_view kind_name = "PrinterCapabilitiesRead";
+  std::string queue;
+  std::optional<devices::PrinterCapabilities> capabilities;
+  friend bool operator==(const PrinterCapabilitiesRead&, const PrinterCapabilitiesRead&) = default;
+};
+// A choice in one of the print view's controls for the printer's own
+// options ("paper", "orientation", "color" or "quality"), with the value that
+// control offered.
+struct ChoosePrintOption {
+  static constexpr std::string_view kind_name = "ChoosePrintOption";
+  std::string option;
+  std::string value;
+  friend bool operator==(const ChoosePrintOption&, const ChoosePrintOption&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -278,7 +294,7 @@ using Message = std::variant<
     msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished,
     msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
     msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
-    msg::PageEncodingFailed>;
+    msg::PageEncodingFailed, msg::PrinterCapabilitiesRead, msg::ChoosePrintOption>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

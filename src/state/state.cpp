@@ -62,9 +62,10 @@ void start_quiet_refresh(State& state) {
 
 namespace {
 
-// The call's outcome: failed, or succeeded with the job it made, if any.
-using OperationCall =
-    std::function<platform::Result<std::optional<std::string>>(devices::PrintScanService&)>;
+// The call's outcome: failed (refused or otherwise), or succeeded with the
+// job it made, if any.
+using OperationCall = std::function<platform::Result<std::optional<std::string>, devices::OperationError>(
+    devices::PrintScanService&)>;
 
 bool spawn_operation(const State& state, const std::string& thread_name, NoticeTexts texts,
                      OperationCall call) {
@@ -75,7 +76,10 @@ bool spawn_operation(const State& state, const std::string& thread_name, NoticeT
         call = nullptr;
         if (!outcome.ok()) {
           sender.send(msg::OperationFinished{
-              Notice{std::move(texts.failure_title), std::move(texts.failure_detail), false}});
+              Notice{std::move(texts.failure_title),
+                     std::move(outcome.error().not_allowed ? texts.not_allowed_detail
+                                                           : texts.failure_detail),
+                     false}});
           return;
         }
         sender.send(msg::OperationFinished{
@@ -86,27 +90,30 @@ bool spawn_operation(const State& state, const std::string& thread_name, NoticeT
 
 }  // namespace
 
-bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
-                            std::function<platform::Status(devices::PrintScanService&)> call) {
-  return spawn_operation(state, thread_name, std::move(texts),
-                         [call = std::move(call)](devices::PrintScanService& service)
-                             -> platform::Result<std::optional<std::string>> {
-                           auto done = call(service);
-                           if (!done.ok()) return platform::err(done.error());
-                           return std::optional<std::string>();
-                         });
+bool start_operation_worker(
+    const State& state, const std::string& thread_name, NoticeTexts texts,
+    std::function<devices::OperationStatus(devices::PrintScanService&)> call) {
+  return spawn_operation(
+      state, thread_name, std::move(texts),
+      [call = std::move(call)](devices::PrintScanService& service)
+          -> platform::Result<std::optional<std::string>, devices::OperationError> {
+        auto done = call(service);
+        if (!done.ok()) return platform::err(std::move(done.error()));
+        return std::optional<std::string>();
+      });
 }
 
 bool start_printing_worker(
     const State& state, const std::string& thread_name, NoticeTexts texts,
-    std::function<platform::Result<std::string>(devices::PrintScanService&)> call) {
-  return spawn_operation(state, thread_name, std::move(texts),
-                         [call = std::move(call)](devices::PrintScanService& service)
-                             -> platform::Result<std::optional<std::string>> {
-                           auto job = call(service);
-                           if (!job.ok()) return platform::err(job.error());
-                           return std::optional<std::string>(std::move(job.value()));
-                         });
+    std::function<devices::PrintedJob(devices::PrintScanService&)> call) {
+  return spawn_operation(
+      state, thread_name, std::move(texts),
+      [call = std::move(call)](devices::PrintScanService& service)
+          -> platform::Result<std::optional<std::string>, devices::OperationError> {
+        auto job = call(service);
+        if (!job.ok()) return platform::err(std::move(job.error()));
+        return std::optional<std::string>(std::move(job.value()));
+      });
 }
 
 }  // namespace app

@@ -102,6 +102,10 @@ struct State {
   std::optional<std::string> selected_printer;
   platform::Cell<double> copies{1.0};
   platform::Cell<bool> two_sided{false};
+  // What the chosen printer offers once read, and what was chosen of it
+  // (copies and sides live in the cells above).
+  std::optional<devices::PrinterCapabilities> printer_capabilities;
+  devices::PrintOptions print_choices;
   std::optional<std::string> selected_scanner;
   platform::Cell<std::size_t> resolution_choice{1};
   platform::Cell<std::size_t> color_choice{0};
@@ -159,19 +163,25 @@ void start_quiet_refresh(State& state);
 
 // Starts a worker that makes one service call and reports how it went with
 // the prepared notice texts.
+// A refusal (the user lacks the right and did not prove another account's)
+// gets its own detail instead of the failure's advice about connections.
+inline constexpr const char* kNotAllowedDetail =
+    "This needs an administrator's user name and password. Nothing changed.";
 struct NoticeTexts {
   std::string success_title;
   std::string success_detail;
   std::string failure_title;
   std::string failure_detail;
+  std::string not_allowed_detail = kNotAllowedDetail;
 };
 // False when the worker could not be started; nothing runs then.
-bool start_operation_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
-                            std::function<platform::Status(devices::PrintScanService&)> call);
+bool start_operation_worker(
+    const State& state, const std::string& thread_name, NoticeTexts texts,
+    std::function<devices::OperationStatus(devices::PrintScanService&)> call);
 // The same for a call that sends a document to a printer: the id of the job
 // it made comes back with the notice (msg::OperationFinished::printed_job).
 bool start_printing_worker(
     const State& state, const std::string& thread_name, NoticeTexts texts,
-    std::function<platform::Result<std::string>(devices::PrintScanService&)> call);
+    std::function<devices::PrintedJob(devices::PrintScanService&)> call);
 
 }  // namespace app

@@ -143,6 +143,60 @@ TEST(Dispatch, OperationsRunOnNamedWorkersAndEndWithTheirNoticeOnTheDashboard) {
   }
 }
 
+TEST(Dispatch, ARefusalSaysRightsAreMissingNeverTheConnectionAdvice) {
+  const std::string admin = app::kNotAllowedDetail;
+  const std::string owner_cancel =
+      "Only whoever sent this document, or an administrator, can cancel it. It may still print.";
+  const std::string owner_retry =
+      "Only whoever sent this document, or an administrator, can send it again.";
+  const struct {
+    std::string key;
+    app::Message message;
+    app::Notice refused;
+  } cases[] = {
+      {"set_enabled",
+       msg::SetPrinterEnabled{"Studio_printer", false},
+       {"Could not pause printer", admin, false}},
+      {"set_enabled",
+       msg::SetPrinterEnabled{"Studio_printer", true},
+       {"Could not resume printer", admin, false}},
+      {"set_default",
+       msg::SetDefaultPrinter{"Studio_printer"},
+       {"Could not change the preferred printer", admin, false}},
+      {"add_driverless",
+       msg::AddPrinter{{"ipp://127.0.0.1:8631/ipp/print", "Studio_printer", "Upstairs"}},
+       {"Could not add printer", admin, false}},
+      {"cancel_job",
+       msg::CancelJob{"Studio_printer-42"},
+       {"Could not cancel document", owner_cancel, false}},
+      {"retry_job",
+       msg::RetryJob{"Studio_printer-41"},
+       {"Could not try again", owner_retry, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused.title);
+    Fixture f;
+    f.start_with_snapshot();
+    f.service->refuse(c.key);
+    app::dispatch(f.state(), c.message);
+    ASSERT_TRUE(f.pump_until([&] { return f.state().notice.has_value(); }));
+    EXPECT_EQ(*f.state().notice, c.refused) << f.state().notice->detail;
+  }
+}
+
+TEST(Dispatch, APreferredPrinterForThisUserOnlySaysSo) {
+  Fixture f;
+  f.start_with_snapshot();
+  f.service->preferred_scope = devices::PreferredScope::ThisUser;
+  app::dispatch(f.state(), msg::SetDefaultPrinter{"office-laser__2"});
+  ASSERT_TRUE(f.pump_until([&] { return f.state().notice.has_value(); }));
+  EXPECT_EQ(*f.state().notice,
+            (app::Notice{"Preferred printer changed",
+                         "New documents from your account will use office laser 2. Changing it "
+                         "for everyone on this computer needs an administrator.",
+                         true}));
+}
+
 TEST(Dispatch, CancelClearsTheConfirmationFirst) {
   Fixture f;
   f.start_with_snapshot();

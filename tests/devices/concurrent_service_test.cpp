@@ -40,7 +40,7 @@ TEST_F(ConcurrentService, RefreshesPrintsAndScansRunTogether) {
   }
   started += platform::spawn_worker("qiro-print-document", [service = service_, sender, pdf] {
     const auto printed = service->print_document("Office_laser", pdf, 1, false);
-    sender.send(printed.ok() ? "" : "print failed: " + printed.error());
+    sender.send(printed.ok() ? "" : "print failed: " + printed.error().text);
   });
   for (int worker = 0; worker < 2; ++worker) {
     started += platform::spawn_worker("qiro-scan-document", [service = service_, sender] {

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "devices/cups/ipp_message.hpp"
 #include "devices/cups/job_reader.hpp"
+#include "devices/cups/print_options.hpp"
 #include "devices/cups/printer_reader.hpp"
 #include "devices/cups/time_label.hpp"
 
@@ -225,6 +227,87 @@ TEST(JobState, FollowsTheIppOrder) {
   EXPECT_EQ(job_state_of(IPP_JSTATE_COMPLETED), JobState::Completed);
   EXPECT_EQ(job_state_of(2), std::nullopt);
   EXPECT_EQ(job_state_of(10), std::nullopt);
+}
+
+TEST(ReadCapabilities, OnlyKnownChoicesAndADefaultThatIsOffered) {
+  struct Case {
+    const char* what;
+    std::function<void(ipp_t*)> build;
+    PrinterCapabilities expected;
+  };
+  const auto media = [](std::vector<const char*> names, const char* preferred) {
+    return [=](ipp_t* m) {
+      add_text(m, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-supported", names);
+      if (preferred) add_text(m, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-default", {preferred});
+    };
+  };
+  PrinterCapabilities sizes;
+  sizes.media = {"iso_a4_210x297mm", "na_letter_8.5x11in"};
+  sizes.media_default = "na_letter_8.5x11in";
+  PrinterCapabilities no_default = sizes;
+  no_default.media_default.reset();
+  PrinterCapabilities choices;
+  choices.orientations = {Orientation::Portrait, Orientation::Landscape};
+  choices.color_modes = {ColorChoice::Monochrome, ColorChoice::Color};
+  choices.qualities = {PrintQuality::Draft, PrintQuality::High};
+  choices.page_ranges = true;
+
+  const std::vector<Case> cases = {
+      {"nothing offered", [](ipp_t*) {}, {}},
+      {"sizes and the default",
+       media({"iso_a4_210x297mm", "na_letter_8.5x11in", "custom_min_76.2x127mm"},
+             "na_letter_8.5x11in"),
+       sizes},
+      {"a default that is not offered",
+       media({"iso_a4_210x297mm", "na_letter_8.5x11in", "iso_a4_210x297mm"}, "iso_a3_297x420mm"),
+       no_default},
+      {"unknown values left out",
+       [](ipp_t* m) {
+         const int orientations[] = {3, 4, 7, 4};
+         ippAddIntegers(m, IPP_TAG_PRINTER, IPP_TAG_ENUM, "orientation-requested-supported", 4,
+                        orientations);
+         add_text(m, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-color-mode-supported",
+                  {"monochrome", "process-monochrome", "color", "auto"});
+         const int qualities[] = {3, 5, 9};
+         ippAddIntegers(m, IPP_TAG_PRINTER, IPP_TAG_ENUM, "print-quality-supported", 3, qualities);
+         ippAddBoolean(m, IPP_TAG_PRINTER, "page-ranges-supported", 1);
+       },
+       choices},
+      {"attributes of the wrong type",
+       [](ipp_t* m) {
+         ippAddInteger(m, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "media-supported", 4);
+         add_text(m, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-quality-supported", {"high"});
+         add_text(m, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "page-ranges-supported", {"true"});
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IppPtr response(ippNew());
+    c.build(response.get());
+    EXPECT_EQ(read_capabilities(response.get()), c.expected);
+  }
+  EXPECT_EQ(read_capabilities(nullptr), PrinterCapabilities{});
+}
+
+TEST(PrintOptionsForCups, OnlyChosenOptionsBesidesCopiesAndSides) {
+  using Named = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(cups_options_for(PrintOptions{}), (Named{{"copies", "1"}, {"sides", "one-sided"}}));
+  PrintOptions chosen;
+  chosen.copies = 3;
+  chosen.two_sided = true;
+  chosen.pages = {{1, 1}, {3, 5}};
+  chosen.media = "iso_a5_148x210mm";
+  chosen.orientation = Orientation::ReverseLandscape;
+  chosen.color = ColorChoice::Color;
+  chosen.quality = PrintQuality::Draft;
+  EXPECT_EQ(cups_options_for(chosen), (Named{{"copies", "3"},
+                                             {"sides", "two-sided-long-edge"},
+                                             {"page-ranges", "1,3-5"},
+                                             {"media", "iso_a5_148x210mm"},
+                                             {"orientation-requested", "5"},
+                                             {"print-color-mode", "color"},
+                                             {"print-quality", "3"}}));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(PrintJobs, BadRequestsFailWithoutCreatingAJob) {
   run_command("cupsreject Office_laser");
   const auto rejected = service_->print_document("Office_laser", pdf, 1, false);
   ASSERT_FALSE(rejected.ok());
-  EXPECT_NE(rejected.error().find("not accepting"), std::string::npos) << rejected.error();
+  EXPECT_NE(rejected.error().text.find("not accepting"), std::string::npos) << rejected.error();
   const auto after = service_->jobs();
   ASSERT_TRUE(after.ok());
   EXPECT_EQ(after->size(), before->size());

@@ -48,7 +48,9 @@ TEST(DocumentPicking, APickedDocumentGetsAPrinterAPreviewAndThePrintView) {
   EXPECT_TRUE(std::holds_alternative<app::PreviewLoading>(f.state().preview));
   ASSERT_TRUE(is_print_view(f.content()));
   EXPECT_TRUE(printtest::has_text(f.content(), "Preparing document preview"));
-  EXPECT_EQ(platform::started_workers(), std::vector<std::string>{"qiro-print-preview"});
+  EXPECT_EQ(platform::started_workers(),
+            (std::vector<std::string>{"qiro-print-preview", "qiro-printer-options"}))
+      << "the preview, and what the preselected printer offers";
 
   f.preview->release();
   ASSERT_TRUE(f.pump_until([&] { return !f.state().preview_receiver.has_value(); }));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,11 @@ struct ViewHarness {
   }
 
   ui::WidgetPtr build(const app::Snapshot& snapshot, const std::string& path,
-                      const app::PreviewState& preview, const std::optional<std::string>& printer) {
-    return printing::print_view(snapshot, path, preview, printer, copies, two_sided, sender);
+                      const app::PreviewState& preview, const std::optional<std::string>& printer,
+                      const std::optional<devices::PrinterCapabilities>& offered = std::nullopt,
+                      const devices::PrintOptions& chosen = {}) {
+    return printing::print_view(snapshot, path, preview, printer, copies, two_sided, sender,
+                                offered, chosen);
   }
 };
 
@@ -285,6 +289,59 @@ TEST(PrintView, DocumentTitleFallsBackWithoutAUsableFileName) {
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->label, "Preview of " + c.title);
   }
+}
+
+// The printer's own options follow the ones every printer has, and every
+// text, id and order before them stays; a printer with nothing to choose
+// adds nothing.
+TEST(PrintView, ThePrintersOwnOptionsComeAfterTheCommonOnes) {
+  ViewHarness h;
+  const auto snapshot = snapshot_with({printer_in("Studio_printer", devices::PrinterState::Idle)});
+  const auto plain =
+      h.build(snapshot, "/docs/Report.pdf", app::PreviewUnavailable{}, "Studio_printer");
+
+  devices::PrinterCapabilities limited;
+  limited.media = {"iso_a4_210x297mm"};
+  limited.media_default = "iso_a4_210x297mm";
+  limited.color_modes = {devices::ColorChoice::Monochrome};
+  for (const auto& offered : {devices::PrinterCapabilities{}, limited}) {
+    const auto same =
+        h.build(snapshot, "/docs/Report.pdf", app::PreviewUnavailable{}, "Studio_printer", offered);
+    EXPECT_EQ(ui::texts(*same), ui::texts(*plain));
+    EXPECT_EQ(ui::find_all<ui::Dropdown>(*same).size(), 1U);
+  }
+
+  devices::PrinterCapabilities colour;
+  colour.media = {"iso_a4_210x297mm", "na_letter_8.5x11in"};
+  colour.media_default = "na_letter_8.5x11in";
+  colour.color_modes = {devices::ColorChoice::Monochrome, devices::ColorChoice::Color};
+  devices::PrintOptions chosen;
+  chosen.color = devices::ColorChoice::Color;
+  const auto view = h.build(snapshot, "/docs/Report.pdf", app::PreviewUnavailable{},
+                            "Studio_printer", colour, chosen);
+  std::vector<std::string> expected = ui::texts(*plain);
+  const auto after = std::find(expected.begin(), expected.end(), "Print on both sides");
+  ASSERT_NE(after, expected.end());
+  expected.insert(after + 1, {"Paper size", "Paper size", "Printer default", "A4 (210 x 297 mm)",
+                              "Letter (8.5 x 11 in)", "Color", "Color", "Printer default",
+                              "Black and white", "Color"});
+  EXPECT_EQ(ui::texts(*view), expected);
+
+  const auto* paper =
+      dynamic_cast<const ui::Dropdown*>(ui::find_control(*view, "orvane.print.paper"));
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(paper->current, "na_letter_8.5x11in");
+  const auto* color =
+      dynamic_cast<const ui::Dropdown*>(ui::find_control(*view, "orvane.print.color"));
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(color->current, "color");
+  EXPECT_EQ(ui::find_control(*view, "orvane.print.orientation"), nullptr);
+  EXPECT_EQ(ui::find_control(*view, "orvane.print.quality"), nullptr);
+
+  ASSERT_TRUE(ui::select(*view, "orvane.print.paper", 0));
+  EXPECT_EQ(h.inbox.try_take(), app::Message(msg::ChoosePrintOption{"paper", "iso_a4_210x297mm"}));
+  ASSERT_TRUE(ui::select(*view, "orvane.print.color", 0));
+  EXPECT_EQ(h.inbox.try_take(), app::Message(msg::ChoosePrintOption{"color", "monochrome"}));
 }
 
 }  // namespace

@@ -210,11 +210,13 @@ concept PrintingHandles = requires(app::State& state, Kind& message) {
   printing::handle(state, message);
 };
 
-// Printing answers its own four kinds and no other; the rest are left to
-// the main dispatcher's overloads.
+// Printing answers its own kinds and no other; the rest are left to the
+// main dispatcher's overloads.
 TEST(Submission, OtherMessagesAreLeftToTheMainDispatcher) {
   static_assert(PrintingHandles<msg::PrintDocument> && PrintingHandles<msg::ChoosePrinter> &&
-                PrintingHandles<msg::SubmitPrint> && PrintingHandles<msg::CancelPrint>);
+                PrintingHandles<msg::SubmitPrint> && PrintingHandles<msg::CancelPrint> &&
+                PrintingHandles<msg::PrinterCapabilitiesRead> &&
+                PrintingHandles<msg::ChoosePrintOption>);
   static_assert(!PrintingHandles<msg::OpenPrinter>);
   static_assert(!PrintingHandles<msg::OperationFinished>);
   static_assert(!PrintingHandles<msg::OpenScan>);
@@ -229,6 +231,87 @@ TEST(Submission, OtherMessagesAreLeftToTheMainDispatcher) {
   EXPECT_FALSE(is_print_view(f.content()));
   EXPECT_FALSE(f.state().notice.has_value());
   EXPECT_FALSE(f.state().selected_printer.has_value());
+}
+
+devices::PrinterCapabilities office_laser_offers() {
+  devices::PrinterCapabilities offered;
+  offered.media = {"iso_a4_210x297mm", "na_letter_8.5x11in"};
+  offered.media_default = "iso_a4_210x297mm";
+  offered.orientations = {devices::Orientation::Portrait, devices::Orientation::Landscape};
+  offered.color_modes = {devices::ColorChoice::Monochrome, devices::ColorChoice::Color};
+  offered.qualities = {devices::PrintQuality::Draft, devices::PrintQuality::Normal,
+                       devices::PrintQuality::High};
+  return offered;
+}
+
+const ui::Dropdown* dropdown(const ui::Widget* root, std::string_view id) {
+  return root ? dynamic_cast<const ui::Dropdown*>(ui::find_control(*root, id)) : nullptr;
+}
+
+TEST(Submission, ThePrintersOwnOptionsAreReadWhenChosenAndSentWithTheDocument) {
+  Fixture f;
+  f.service->capabilities["office-laser__2"] = office_laser_offers();
+  f.start_with_snapshot();
+  f.pick("/home/ana/Report.pdf");
+  f.send(msg::ChoosePrinter{"office-laser__2"});
+  EXPECT_EQ(dropdown(f.content(), "orvane.print.paper"), nullptr) << "not before the answer";
+  ASSERT_TRUE(f.pump_until([&] { return f.state().printer_capabilities.has_value(); }));
+  EXPECT_EQ(f.state().printer_capabilities, office_laser_offers());
+  ASSERT_TRUE(is_print_view(f.content()));
+  const auto* paper = dropdown(f.content(), "orvane.print.paper");
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(paper->current, "iso_a4_210x297mm");
+
+  // An answer about another printer, late, changes nothing.
+  f.send(msg::PrinterCapabilitiesRead{"Studio_printer", devices::PrinterCapabilities{}});
+  EXPECT_EQ(f.state().printer_capabilities, office_laser_offers());
+
+  f.send(msg::ChoosePrintOption{"paper", "na_letter_8.5x11in"});
+  f.send(msg::ChoosePrintOption{"orientation", "landscape"});
+  f.send(msg::ChoosePrintOption{"color", "monochrome"});
+  f.send(msg::ChoosePrintOption{"quality", "high"});
+  f.send(msg::ChoosePrintOption{"color", "auto"});  // not offered: ignored
+  paper = dropdown(f.content(), "orvane.print.paper");
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(paper->current, "na_letter_8.5x11in") << "the view shows the choice";
+
+  f.send(msg::SubmitPrint{});
+  ASSERT_TRUE(f.pump_until([&] { return f.state().notice.has_value(); }));
+  EXPECT_EQ(print_calls(*f.service),
+            std::vector<std::string>{"print_document office-laser__2 /home/ana/Report.pdf 1 "
+                                     "one-sided media=na_letter_8.5x11in orientation=4 "
+                                     "monochrome quality=5"});
+  EXPECT_FALSE(f.state().printer_capabilities.has_value());
+  EXPECT_EQ(f.state().print_choices, devices::PrintOptions{}) << "the next task starts afresh";
+}
+
+// A printer whose options cannot be read, or a new printer chosen, leaves
+// only the common options, and nothing of an earlier choice is sent.
+TEST(Submission, ChoicesGoWithThePrinterTheyWereMadeFor) {
+  Fixture f;
+  f.service->capabilities["office-laser__2"] = office_laser_offers();
+  f.service->fail("printer_capabilities", "client-error-not-found");
+  f.start_with_snapshot();
+  f.pick("/home/ana/Report.pdf");
+  f.send(msg::ChoosePrinter{"office-laser__2"});
+  ASSERT_TRUE(f.pump_until([&] { return f.state().printer_capabilities.has_value(); }));
+  EXPECT_EQ(dropdown(f.content(), "orvane.print.paper"), nullptr);
+  f.send(msg::ChoosePrintOption{"paper", "na_letter_8.5x11in"});
+  EXPECT_FALSE(f.state().print_choices.media.has_value()) << "nothing offered, nothing taken";
+
+  f.service->succeed("printer_capabilities");
+  f.service->capabilities.clear();
+  f.state().printer_capabilities = office_laser_offers();
+  f.send(msg::ChoosePrintOption{"paper", "na_letter_8.5x11in"});
+  ASSERT_TRUE(f.state().print_choices.media.has_value());
+  f.send(msg::ChoosePrinter{"Studio_printer"});
+  EXPECT_FALSE(f.state().print_choices.media.has_value());
+  EXPECT_FALSE(f.state().printer_capabilities.has_value()) << "until the new printer answers";
+  f.send(msg::SubmitPrint{});
+  ASSERT_TRUE(f.pump_until([&] { return f.state().notice.has_value(); }));
+  EXPECT_EQ(print_calls(*f.service),
+            std::vector<std::string>{"print_document Studio_printer /home/ana/Report.pdf 1 "
+                                     "one-sided"});
 }
 
 }  // namespace

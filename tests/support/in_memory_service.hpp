@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@ class InMemoryService final : public devices::PrintScanService {
   std::vector<devices::Scanner> scanner_list;
   std::vector<devices::DiscoveredPrinter> discovered;
   devices::Bytes scanned_image;
+  // What printer_capabilities answers per queue (nothing offered otherwise).
+  std::map<std::string, devices::PrinterCapabilities> capabilities;
   // A feeder batch: these pages one after another, then `batch_end` (whose
   // page counts are filled in). Without pages a batch is the single page of
   // scan_page. After `hold_after_pages` pages the batch holds until
@@ -39,7 +42,17 @@ class InMemoryService final : public devices::PrintScanService {
   void succeed(const std::string& call) {
     std::lock_guard lock(mutex_);
     failures_.erase(call);
+    refusals_.erase(call);
   }
+  // Makes the named call fail as the real service does when the user lacks
+  // the right.
+  void refuse(const std::string& call) {
+    std::lock_guard lock(mutex_);
+    failures_[call] = "client-error-forbidden";
+    refusals_.insert(call);
+  }
+  // Where set_default says the preferred printer was set.
+  devices::PreferredScope preferred_scope = devices::PreferredScope::Everyone;
   // Every call waits here until release() (to test abandoned work).
   void hold() {
     std::lock_guard lock(mutex_);
@@ -96,31 +109,65 @@ class InMemoryService final : public devices::PrintScanService {
     if (auto e = enter("discover_driverless")) return platform::err(*e);
     return discovered;
   }
-  platform::Status add_driverless(const std::string& uri, const std::string& name) override {
-    return status(enter("add_driverless " + uri + " " + name, "add_driverless"));
+  devices::OperationStatus add_driverless(const std::string& uri,
+                                          const std::string& name) override {
+    return status(enter("add_driverless " + uri + " " + name, "add_driverless"), "add_driverless");
   }
-  platform::Status set_default(const std::string& queue) override {
-    return status(enter("set_default " + queue, "set_default"));
+  devices::PreferredResult set_default(const std::string& queue) override {
+    auto done = status(enter("set_default " + queue, "set_default"), "set_default");
+    if (!done) return platform::err(done.error());
+    std::lock_guard lock(mutex_);
+    return preferred_scope;
   }
-  platform::Status set_enabled(const std::string& queue, bool enabled) override {
-    return status(enter("set_enabled " + queue + (enabled ? " true" : " false"), "set_enabled"));
+  devices::OperationStatus set_enabled(const std::string& queue, bool enabled) override {
+    return status(enter("set_enabled " + queue + (enabled ? " true" : " false"), "set_enabled"),
+                  "set_enabled");
   }
-  platform::Status cancel_job(const std::string& id) override {
-    return status(enter("cancel_job " + id, "cancel_job"));
+  devices::OperationStatus cancel_job(const std::string& id) override {
+    return status(enter("cancel_job " + id, "cancel_job"), "cancel_job");
   }
-  platform::Status retry_job(const std::string& id) override {
-    return status(enter("retry_job " + id, "retry_job"));
+  devices::OperationStatus retry_job(const std::string& id) override {
+    return status(enter("retry_job " + id, "retry_job"), "retry_job");
   }
+  using devices::PrintScanService::print_document;
   // The job made for a document: "<queue>-<n>", counting from 100.
-  platform::Result<std::string> print_document(const std::string& queue, const std::string& path,
-                                               std::uint16_t copies, bool two_sided) override {
-    if (auto e = enter("print_document " + queue + " " + path + " " + std::to_string(copies) +
-                           (two_sided ? " two-sided" : " one-sided"),
-                       "print_document")) {
+  devices::PrintedJob print_document(const std::string& queue, const std::string& path,
+                                     const devices::PrintOptions& options) override {
+    std::string call = "print_document " + queue + " " + path + " " +
+                       std::to_string(options.copies) +
+                       (options.two_sided ? " two-sided" : " one-sided");
+    for (const auto& range : options.pages) {
+      call += " pages=" + std::to_string(range.first) + "-" + std::to_string(range.last);
+    }
+    if (options.media) call += " media=" + *options.media;
+    if (options.orientation) {
+      call += " orientation=" + std::to_string(static_cast<int>(*options.orientation));
+    }
+    if (options.color) {
+      call += *options.color == devices::ColorChoice::Color ? " color" : " monochrome";
+    }
+    if (options.quality) call += " quality=" + std::to_string(static_cast<int>(*options.quality));
+    auto done = status(enter(call, "print_document"), "print_document");
+    if (!done) return platform::err(done.error());
+    std::lock_guard lock(mutex_);
+    return queue + "-" + std::to_string(++printed_);
+  }
+  void set_credential_provider(devices::CredentialProvider provider) override {
+    std::lock_guard lock(mutex_);
+    credential_provider_ = std::move(provider);
+  }
+  bool has_credential_provider() {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(credential_provider_);
+  }
+  platform::Result<devices::PrinterCapabilities> printer_capabilities(
+      const std::string& queue) override {
+    if (auto e = enter("printer_capabilities " + queue, "printer_capabilities")) {
       return platform::err(*e);
     }
     std::lock_guard lock(mutex_);
-    return queue + "-" + std::to_string(++printed_);
+    const auto found = capabilities.find(queue);
+    return found == capabilities.end() ? devices::PrinterCapabilities{} : found->second;
   }
   platform::Result<devices::Bytes> scan_page(const std::string& scanner_id,
                                              devices::ScanOptions options) override {
@@ -230,9 +277,10 @@ class InMemoryService final : public devices::PrintScanService {
     std::size_t read_ = 0;
   };
 
-  static platform::Status status(const std::optional<std::string>& error) {
-    if (error) return platform::err(*error);
-    return platform::ok_status();
+  devices::OperationStatus status(const std::optional<std::string>& error, const std::string& key) {
+    if (!error) return platform::Unit{};
+    std::lock_guard lock(mutex_);
+    return platform::err(devices::OperationError(*error, refusals_.count(key) > 0));
   }
   std::optional<std::string> enter(const std::string& call, const std::string& key = {}) {
     std::unique_lock lock(mutex_);
@@ -252,6 +300,8 @@ class InMemoryService final : public devices::PrintScanService {
   mutable std::condition_variable called_;
   std::condition_variable released_;
   std::map<std::string, std::string> failures_;
+  std::set<std::string> refusals_;
+  devices::CredentialProvider credential_provider_;
   std::vector<std::string> calls_;
   bool held_ = false;
   int printed_ = 99;

@@ -1,9 +1,12 @@
 #pragma once
 // The private print and scan service of the integration tests, started by
 // scripts/fixtures/print-service: a D-Bus bus, avahi on loopback, IPP
-// Everywhere printers, cupsd with the queues Studio_printer (reports supplies
-// and a low toner condition), Office_laser and Hallway_printer, one printer
-// announced over DNS-SD ("Garden Printer"), and SANE's test scanner.
+// Everywhere printers, cupsd with the queues Studio_printer (colour, reports
+// supplies and a low toner condition), Office_laser (black and white) and
+// Hallway_printer (black and white, A4 only, one-sided), one printer
+// announced over DNS-SD ("Garden Printer"), and SANE's test scanner. With
+// ORVANE_FIXTURE_POLICY=stock, cupsd runs the distribution's stock policy
+// and two accounts exist in this process's mount namespace only.
 
 #include <sys/types.h>
 

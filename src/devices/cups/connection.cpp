@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "devices/cups/credential_scope.hpp"
+
 namespace devices::cups {
 namespace {
 
@@ -36,6 +38,15 @@ std::string last_error_text() {
   return ippErrorString(cupsLastError());
 }
 
+OperationError last_operation_error() {
+  const ipp_status_t status = cupsLastError();
+  const bool refused = status == IPP_STATUS_ERROR_FORBIDDEN ||
+                       status == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
+                       status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+                       status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+  return OperationError(last_error_text(), refused);
+}
+
 platform::Result<Connection> Connection::open(const ServerSettings& settings) {
   const Address address = address_of(settings.server);
   const int connect_ms = static_cast<int>(settings.connect_timeout.count());
@@ -49,6 +60,9 @@ platform::Result<Connection> Connection::open(const ServerSettings& settings) {
     return platform::err("Cannot connect to the print service at " + shown + ": " +
                          (error ? std::strerror(error) : "no answer"));
   }
+  // A request for a password outside an operation that can answer it is
+  // refused rather than asked on a terminal.
+  refuse_password_requests();
   httpSetTimeout(http, static_cast<double>(settings.reply_timeout.count()) / 1000.0, give_up,
                  nullptr);
   return Connection(http, shown);

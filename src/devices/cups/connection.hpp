@@ -11,6 +11,7 @@
 #include <string>
 
 #include "devices/cups/ipp_message.hpp"
+#include "devices/records.hpp"
 #include "platform/result.hpp"
 
 namespace devices::cups {
@@ -49,5 +50,10 @@ class Connection {
 
 // The text of the last libcups error on this thread, never empty.
 std::string last_error_text();
+
+// The last libcups error on this thread as an operation's failure: refused
+// (forbidden, not authorized, not authenticated, or the user gave up proving
+// a right) or anything else.
+OperationError last_operation_error();
 
 }  // namespace devices::cups

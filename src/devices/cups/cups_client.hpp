@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
+#include <mutex>
 #include <string>
 
 #include "devices/cups/connection.hpp"
@@ -20,6 +22,8 @@ struct ClientSettings {
   std::chrono::milliseconds printer_timeout{5000};
   // How long the scheduler may take to set up a driverless queue.
   std::chrono::milliseconds setup_timeout{30000};
+  // How many times one operation may ask for a user name and password.
+  int password_attempts = 3;
 };
 
 class CupsClient {
@@ -30,25 +34,40 @@ class CupsClient {
   // Every job the scheduler knows, finished ones it keeps included.
   ListResult<PrintJob> jobs() const;
 
-  platform::Status set_default(const std::string& queue) const;
+  // The server's default when the user may change it; otherwise (as anyone
+  // but root) the user's own default in ~/.cups/lpoptions.
+  PreferredResult set_default(const std::string& queue) const;
   // Pausing keeps the queue accepting documents, which then wait; resuming
   // also lets a queue accept documents again.
-  platform::Status set_enabled(const std::string& queue, bool enabled) const;
-  platform::Status cancel_job(const std::string& job_id) const;
+  OperationStatus set_enabled(const std::string& queue, bool enabled) const;
+  OperationStatus cancel_job(const std::string& job_id) const;
   // Runs a finished, canceled or stopped job again, or releases a held one.
-  platform::Status retry_job(const std::string& job_id) const;
+  OperationStatus retry_job(const std::string& job_id) const;
   // The id of the job made for it.
-  platform::Result<std::string> print_document(const std::string& queue, const std::string& path,
-                                               std::uint16_t copies, bool two_sided) const;
+  PrintedJob print_document(const std::string& queue, const std::string& path,
+                            const PrintOptions& options) const;
+  // What the queue offers for a document (its printer's choices as the
+  // scheduler knows them).
+  platform::Result<PrinterCapabilities> capabilities(const std::string& queue) const;
   // Creates a queue for a driverless printer after asking the printer itself;
   // the queue is named after `name` (see queue_name_for).
-  platform::Status add_driverless(const std::string& uri, const std::string& name) const;
+  OperationStatus add_driverless(const std::string& uri, const std::string& name) const;
+
+  // Asked when the scheduler wants a user name and password for a change.
+  void set_credential_provider(CredentialProvider provider);
 
  private:
-  platform::Status printer_operation(ipp_op_t operation, const std::string& queue) const;
-  platform::Status job_operation(ipp_op_t operation, const std::string& job_id) const;
+  // The operations, in order, on one connection (so a user name and password
+  // given for the first also serve the others); stops at the first failure.
+  OperationStatus printer_operations(std::initializer_list<ipp_op_t> operations,
+                                     const std::string& queue) const;
+  OperationStatus job_operation(ipp_op_t operation, const std::string& job_id) const;
+  OperationStatus set_user_default(const std::string& queue) const;
+  CredentialProvider credential_provider() const;
 
   ClientSettings settings_;
+  mutable std::mutex provider_mutex_;
+  CredentialProvider provider_;
 };
 
 }  // namespace devices::cups

@@ -25,30 +25,38 @@ ListResult<DiscoveredPrinter> SystemService::discover_driverless() {
   return discovery::discover_driverless(settings_.discovery);
 }
 
-platform::Status SystemService::add_driverless(const std::string& uri, const std::string& name) {
+OperationStatus SystemService::add_driverless(const std::string& uri, const std::string& name) {
   return printing_.add_driverless(uri, name);
 }
 
-platform::Status SystemService::set_default(const std::string& queue) {
+PreferredResult SystemService::set_default(const std::string& queue) {
   return printing_.set_default(queue);
 }
 
-platform::Status SystemService::set_enabled(const std::string& queue, bool enabled) {
+OperationStatus SystemService::set_enabled(const std::string& queue, bool enabled) {
   return printing_.set_enabled(queue, enabled);
 }
 
-platform::Status SystemService::cancel_job(const std::string& job_id) {
+OperationStatus SystemService::cancel_job(const std::string& job_id) {
   return printing_.cancel_job(job_id);
 }
 
-platform::Status SystemService::retry_job(const std::string& job_id) {
+OperationStatus SystemService::retry_job(const std::string& job_id) {
   return printing_.retry_job(job_id);
 }
 
-platform::Result<std::string> SystemService::print_document(const std::string& queue,
-                                                            const std::string& path,
-                                                            std::uint16_t copies, bool two_sided) {
-  return printing_.print_document(queue, path, copies, two_sided);
+PrintedJob SystemService::print_document(const std::string& queue, const std::string& path,
+                                         const PrintOptions& options) {
+  return printing_.print_document(queue, path, options);
+}
+
+platform::Result<PrinterCapabilities> SystemService::printer_capabilities(
+    const std::string& queue) {
+  return printing_.capabilities(queue);
+}
+
+void SystemService::set_credential_provider(CredentialProvider provider) {
+  printing_.set_credential_provider(std::move(provider));
 }
 
 platform::Result<Bytes> SystemService::scan_page(const std::string& scanner_id,

@@ -30,13 +30,16 @@ class SystemService final : public PrintScanService {
   ListResult<Scanner> scanners() override;
   ListResult<DiscoveredPrinter> discover_driverless() override;
 
-  platform::Status add_driverless(const std::string& uri, const std::string& name) override;
-  platform::Status set_default(const std::string& queue) override;
-  platform::Status set_enabled(const std::string& queue, bool enabled) override;
-  platform::Status cancel_job(const std::string& job_id) override;
-  platform::Status retry_job(const std::string& job_id) override;
-  platform::Result<std::string> print_document(const std::string& queue, const std::string& path,
-                                               std::uint16_t copies, bool two_sided) override;
+  OperationStatus add_driverless(const std::string& uri, const std::string& name) override;
+  PreferredResult set_default(const std::string& queue) override;
+  OperationStatus set_enabled(const std::string& queue, bool enabled) override;
+  OperationStatus cancel_job(const std::string& job_id) override;
+  OperationStatus retry_job(const std::string& job_id) override;
+  using PrintScanService::print_document;
+  PrintedJob print_document(const std::string& queue, const std::string& path,
+                            const PrintOptions& options) override;
+  platform::Result<PrinterCapabilities> printer_capabilities(const std::string& queue) override;
+  void set_credential_provider(CredentialProvider provider) override;
 
   platform::Result<Bytes> scan_page(const std::string& scanner_id, ScanOptions options) override;
   ScanBatchOutcome scan_batch(const std::string& scanner_id, ScanOptions options,
