@@ -9,9 +9,11 @@
 
 namespace scan {
 
-// The capture without the message: the page, or the error text.
+// The capture without the message: the page, or the error text. A page that
+// "Skip blank pages" leaves out is an error too, with `*blank` set.
 platform::Result<app::ScannedPage> capture_page(const ScanRequest& request,
-                                                devices::PrintScanService& service);
+                                                devices::PrintScanService& service,
+                                                bool* blank = nullptr);
 
 // The worker "qiro-scan-document": captures and sends ScanFinished.
 void scan_worker(const ScanRequest& request, devices::PrintScanService& service);
@@ -23,5 +25,8 @@ void start_scan(app::State& state);
 // ScanFinished: the page joins the document and is put under review, or the
 // failure becomes a notice.
 void scan_finished(app::State& state, app::msg::ScanFinished& message);
+
+// BlankPageSkipped: the scan ends with the skipped page told, nothing added.
+void blank_page_skipped(app::State& state);
 
 }  // namespace scan

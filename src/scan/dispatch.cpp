@@ -127,5 +127,8 @@ void handle(app::State& state, app::msg::ScannedDocumentSaved& message) {
 void handle(app::State& state, app::msg::PageEncodingFailed& message) {
   page_encoding_failed(state, message);
 }
+void handle(app::State& state, app::msg::BlankPageSkipped& /*message*/) {
+  blank_page_skipped(state);
+}
 
 }  // namespace scan

@@ -40,6 +40,7 @@ void handle(app::State& state, app::msg::DiscardScannedDocument& message);
 void handle(app::State& state, app::msg::KeepScannedDocument& message);
 void handle(app::State& state, app::msg::ScannedDocumentSaved& message);
 void handle(app::State& state, app::msg::PageEncodingFailed& message);
+void handle(app::State& state, app::msg::BlankPageSkipped& message);
 
 // A path came back from the save picker for a page or the whole document.
 // The file is written by a worker: after a rotate or crop the page's
@@ -63,6 +64,9 @@ struct ScanViewInput {
   const std::optional<app::Notice>& notice;
   // "Discard document" waits for its confirmation (settings face).
   bool discard_requested = false;
+  // The "Skip blank pages" and "Straighten pages" switches (scan_options.hpp).
+  const platform::Cell<bool>* skip_blank_pages = nullptr;
+  const platform::Cell<bool>* straighten_pages = nullptr;
 };
 
 // The scan view, on its settings face or its result face (pure). While a

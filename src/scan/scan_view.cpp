@@ -5,6 +5,7 @@
 #include "scan/blank_text.hpp"
 #include "scan/choices.hpp"
 #include "scan/scan.hpp"
+#include "scan/scan_options.hpp"
 #include "views/blocks.hpp"
 #include "views/service_failure.hpp"
 
@@ -92,6 +93,8 @@ ui::WidgetPtr page_settings(const ScanViewInput& input) {
     column->push(gap(6));
     column->push(toggle_group(group.id, group.label, group.options, group.cell));
   }
+  column->push(gap(14));
+  column->push(page_option_switches(input.skip_blank_pages, input.straighten_pages));
   return column;
 }
 
@@ -310,6 +313,8 @@ void show_scan_view(app::State& state) {
       .scan_in_progress = state.scan_in_progress,
       .notice = state.notice,
       .discard_requested = state.discard_requested,
+      .skip_blank_pages = &state.skip_blank_pages,
+      .straighten_pages = &state.straighten_pages,
   };
   app::set_scan_content(state, scan_view(input, state.message_sender,
                                          state.scan_batch ? &*state.scan_batch : nullptr));

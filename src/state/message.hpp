@@ -218,6 +218,7 @@ struct ScanBatchFinished {
   static constexpr std::string_view kind_name = "ScanBatchFinished";
   ScanBatchId batch;
   devices::ScanBatchOutcome outcome;
+  std::uint32_t blank_pages_skipped = 0;  // read, found blank and left out
   friend bool operator==(const ScanBatchFinished&, const ScanBatchFinished&) = default;
 };
 // The print service changed by itself (the watcher's worker sends it).
@@ -259,6 +260,11 @@ struct PageEncodingFailed {
   platform::SharedBytes page;  // the page's encoded_image handle
   friend bool operator==(const PageEncodingFailed&, const PageEncodingFailed&) = default;
 };
+// One page from the flatbed was blank and "Skip blank pages" left it out.
+struct BlankPageSkipped {
+  static constexpr std::string_view kind_name = "BlankPageSkipped";
+  friend bool operator==(const BlankPageSkipped&, const BlankPageSkipped&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -273,7 +279,7 @@ using Message = std::variant<
     msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished,
     msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
     msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
-    msg::PageEncodingFailed>;
+    msg::PageEncodingFailed, msg::BlankPageSkipped>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

@@ -105,6 +105,8 @@ struct State {
   platform::Cell<std::size_t> color_choice{0};
   platform::Cell<std::size_t> source_choice{0};
   platform::Cell<std::size_t> language_choice{0};
+  platform::Cell<bool> skip_blank_pages{false};
+  platform::Cell<bool> straighten_pages{false};
   platform::Cell<CropSelection> crop_selection{CropSelection{}};
   std::optional<ScannedPage> current_page_view;
   std::vector<ScannedPage> scanned_pages;
