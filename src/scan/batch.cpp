@@ -14,6 +14,7 @@
 #include "scan/recognition.hpp"
 #include "scan/scan.hpp"
 #include "scan/scan_options.hpp"
+#include "scan/two_pass.hpp"
 
 namespace scan {
 namespace {
@@ -59,7 +60,7 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
   };
 
   std::uint32_t delivered = 0;
-  std::uint32_t skipped = 0;
+  std::vector<bool> blanks;
   std::optional<devices::ScanBatchOutcome> undecodable;
   std::optional<std::uint8_t> last_told;
   devices::ScanBatchEvents events;
@@ -78,8 +79,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     }
     ++delivered;
     PreparedPage prepared = prepare_page(std::move(rgba), request.page_options);
+    blanks.push_back(prepared.blank);
     if (prepared.blank) {
-      ++skipped;
       last_told.reset();
       return;
     }
@@ -129,7 +130,7 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
   if (undecodable) outcome = *undecodable;
   // The recognition worker reads the pages still queued, then ends.
   to_recognition = {};
-  request.sender.send(app::msg::ScanBatchFinished{batch, std::move(outcome), skipped});
+  request.sender.send(app::msg::ScanBatchFinished{batch, std::move(outcome), std::move(blanks)});
 }
 
 void start_batch(app::State& state, ScanRequest request) {
@@ -173,11 +174,13 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
   const app::ScanBatch batch = *state.scan_batch;
   state.scan_batch.reset();
   state.scan_in_progress = false;
+  if (two_pass_batch_finished(state, message)) return;
   const devices::ScanBatchOutcome& outcome = message.outcome;
-  const std::optional<app::Notice> skipped =
-      skipped_notice(message.blank_pages_skipped, batch.received);
+  const auto skipped_count = static_cast<std::uint32_t>(
+      std::count(message.blank_pages.begin(), message.blank_pages.end(), true));
+  const std::optional<app::Notice> skipped = skipped_notice(skipped_count, batch.received);
   if (batch.received == 0 && !skipped) {
-    if (outcome.end == devices::BatchEnd::Failed) {
+    if (outcome.end != devices::BatchEnd::Finished && outcome.end != devices::BatchEnd::Canceled) {
       // Nothing at all came: an empty feeder or a scanner that failed at
       // once reads as any failed scan. The worker's own text is not shown.
       state.notice = app::Notice{
@@ -188,7 +191,7 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
     show_scan_view(state);
     return;
   }
-  if (outcome.end == devices::BatchEnd::Failed) {
+  if (outcome.end == devices::BatchEnd::Failed || outcome.end == devices::BatchEnd::OneSided) {
     const std::string page = std::to_string(outcome.failed_page);
     state.notice = app::Notice{"Scanning stopped at page " + page,
                                "The pages before it were kept. Check the feeder, then scan page " +
@@ -201,7 +204,7 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
   }
   // A stop or a fault tells of itself first; the pages left out still count.
   if (skipped && outcome.end != devices::BatchEnd::Finished) {
-    state.notice->detail += " " + blank_pages_skipped(message.blank_pages_skipped) + ".";
+    state.notice->detail += " " + blank_pages_skipped(skipped_count) + ".";
   }
   if (batch.received == 0) {
     // Every page read was blank: nothing to review.
@@ -218,6 +221,7 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
 void abandon_batch(app::State& state) {
   if (state.scan_batch) state.scan_batch->id->store(true);
   state.scan_batch.reset();
+  state.two_pass.reset();
 }
 
 }  // namespace scan

@@ -75,12 +75,17 @@ void scan_worker(const ScanRequest& request, devices::PrintScanService& service)
   request.sender.send(app::msg::ScanFinished{std::move(outcome)});
 }
 
+ScanRequest scan_request_for(const app::State& state) {
+  ScanRequest request = make_scan_request(
+      state.selected_scanner.value_or(""), state.resolution_choice.get(), state.color_choice.get(),
+      state.source_choice.get(), state.language_choice.get(), state.message_sender);
+  request.page_options = PageOptions{state.skip_blank_pages.get(), state.straighten_pages.get()};
+  return request;
+}
+
 void start_scan(app::State& state) {
   if (!state.selected_scanner) return;
-  ScanRequest request = make_scan_request(*state.selected_scanner, state.resolution_choice.get(),
-                                          state.color_choice.get(), state.source_choice.get(),
-                                          state.language_choice.get(), state.message_sender);
-  request.page_options = PageOptions{state.skip_blank_pages.get(), state.straighten_pages.get()};
+  ScanRequest request = scan_request_for(state);
   if (request.options.source != devices::PaperSource::Flatbed) {
     start_batch(state, std::move(request));
     return;

@@ -18,6 +18,9 @@ platform::Result<app::ScannedPage> capture_page(const ScanRequest& request,
 // The worker "qiro-scan-document": captures and sends ScanFinished.
 void scan_worker(const ScanRequest& request, devices::PrintScanService& service);
 
+// The scan the view's settings and switches ask for, on the selected scanner.
+ScanRequest scan_request_for(const app::State& state);
+
 // StartScan: ignored without a selected scanner; otherwise marks the scan as
 // running, rebuilds and starts the worker.
 void start_scan(app::State& state);

@@ -6,6 +6,7 @@
 #include "scan/choices.hpp"
 #include "scan/scan.hpp"
 #include "scan/scan_options.hpp"
+#include "scan/two_pass.hpp"
 #include "views/blocks.hpp"
 #include "views/service_failure.hpp"
 
@@ -140,7 +141,10 @@ ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender
   auto actions = std::make_unique<ui::Row>();
   actions->push(
       plain_button("orvane.scan.cancel", "Cancel", sender, app::msg::ReturnToDashboard{}));
-  if (input.selected_scanner && !input.scan_in_progress) {
+  if (input.fronts_scanned && !input.scan_in_progress) {
+    page->push(turn_over_prompt(*input.fronts_scanned, sender));
+    page->push(gap(16));
+  } else if (input.selected_scanner && !input.scan_in_progress) {
     actions->push(
         plain_button("orvane.scan.start", "Scan page", sender, app::msg::StartScan{}, true));
   } else if (input.scan_in_progress && batch) {
@@ -315,6 +319,9 @@ void show_scan_view(app::State& state) {
       .discard_requested = state.discard_requested,
       .skip_blank_pages = &state.skip_blank_pages,
       .straighten_pages = &state.straighten_pages,
+      .fronts_scanned = state.two_pass && state.two_pass->fronts_done
+                            ? std::optional<std::size_t>(state.two_pass->front_blanks.size())
+                            : std::nullopt,
   };
   app::set_scan_content(state, scan_view(input, state.message_sender,
                                          state.scan_batch ? &*state.scan_batch : nullptr));

@@ -218,7 +218,8 @@ struct ScanBatchFinished {
   static constexpr std::string_view kind_name = "ScanBatchFinished";
   ScanBatchId batch;
   devices::ScanBatchOutcome outcome;
-  std::uint32_t blank_pages_skipped = 0;  // read, found blank and left out
+  // One per page read, in order: true for a page left out as blank.
+  std::vector<bool> blank_pages;
   friend bool operator==(const ScanBatchFinished&, const ScanBatchFinished&) = default;
 };
 // The print service changed by itself (the watcher's worker sends it).
@@ -260,6 +261,16 @@ struct PageEncodingFailed {
   platform::SharedBytes page;  // the page's encoded_image handle
   friend bool operator==(const PageEncodingFailed&, const PageEncodingFailed&) = default;
 };
+// Two-sided on a one-sided feeder, after the fronts: scan the backs, or keep
+// the fronts alone.
+struct ScanBacks {
+  static constexpr std::string_view kind_name = "ScanBacks";
+  friend bool operator==(const ScanBacks&, const ScanBacks&) = default;
+};
+struct FinishWithoutBacks {
+  static constexpr std::string_view kind_name = "FinishWithoutBacks";
+  friend bool operator==(const FinishWithoutBacks&, const FinishWithoutBacks&) = default;
+};
 // One page from the flatbed was blank and "Skip blank pages" left it out.
 struct BlankPageSkipped {
   static constexpr std::string_view kind_name = "BlankPageSkipped";
@@ -279,7 +290,7 @@ using Message = std::variant<
     msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished,
     msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
     msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
-    msg::PageEncodingFailed, msg::BlankPageSkipped>;
+    msg::PageEncodingFailed, msg::BlankPageSkipped, msg::ScanBacks, msg::FinishWithoutBacks>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

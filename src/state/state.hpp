@@ -82,6 +82,15 @@ struct ScanBatch {
   bool stopping = false;  // asked to stop after the page in flight
 };
 
+// Two-sided on a feeder that reads one side: the fronts first, then, once
+// the stack is turned over, the backs, which then go between the fronts.
+struct TwoPassScan {
+  std::size_t first_page = 0;      // index in scanned_pages of the first front
+  std::vector<bool> front_blanks;  // one per front read: true when left out
+  bool fronts_done = false;        // waiting for the stack to be turned over
+  bool scanning_backs = false;
+};
+
 struct State {
   Services services;
 
@@ -116,6 +125,7 @@ struct State {
   bool scan_in_progress = false;
   // A feeder batch under way (absent for one page from the flatbed).
   std::optional<ScanBatch> scan_batch;
+  std::optional<TwoPassScan> two_pass;
 
   // Staying current by itself (see devices::ChangeWatcher).
   std::shared_ptr<devices::ChangeWatcher> watcher;

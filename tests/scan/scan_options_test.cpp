@@ -88,9 +88,8 @@ TEST(PageOptions, AFeederBatchLeavesOutBlankPagesAndCountsThem) {
   };
   // Letter, blank, short line, blank: what a stack of letters with empty
   // backs looks like.
-  const std::vector<devices::Bytes> stack{scanned_png(scantest::kLetter, 1),
-                                          scanned_png(kBlank, 2), scanned_png(kShortLine, 3),
-                                          scanned_png(kBlank, 4)};
+  const std::vector<devices::Bytes> stack{scanned_png(scantest::kLetter, 1), scanned_png(kBlank, 2),
+                                          scanned_png(kShortLine, 3), scanned_png(kBlank, 4)};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;

@@ -31,7 +31,8 @@ inline QSize a4(int dots_per_inch) {
 
 // Text at `points` on the page, line by line from the top margin, turned by
 // `tilt` degrees clockwise about the page centre.
-inline QImage printed(const Paper& paper, const QStringList& lines, double points = 11, double tilt = 0) {
+inline QImage printed(const Paper& paper, const QStringList& lines, double points = 11,
+                      double tilt = 0) {
   QImage page(a4(paper.dots_per_inch), QImage::Format_RGB32);
   page.fill(paper.shade);
   QPainter painter(&page);
