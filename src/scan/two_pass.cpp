@@ -55,6 +55,7 @@ void put_backs_between_fronts(app::State& state, const app::TwoPassScan& pass,
   std::size_t next = pass.first_page;
   const auto slots = [&](const std::vector<bool>& blanks) {
     std::vector<Slot> out;
+    out.reserve(blanks.size());
     for (const bool blank : blanks) out.push_back(blank ? Slot{} : Slot{pages[next++]});
     return out;
   };
@@ -92,7 +93,8 @@ bool two_pass_batch_finished(app::State& state, const app::msg::ScanBatchFinishe
     return true;
   }
   const app::TwoPassScan pass = *state.two_pass;
-  if (outcome.end != devices::BatchEnd::Finished || (!pass.scanning_backs && message.blank_pages.empty())) {
+  if (outcome.end != devices::BatchEnd::Finished ||
+      (!pass.scanning_backs && message.blank_pages.empty())) {
     // A stop, a fault or an empty feeder ends the two-sided scan; what was
     // read stays in scan order and the batch tells what happened.
     state.two_pass.reset();
@@ -122,14 +124,16 @@ void finish_without_backs(app::State& state) {
   if (!state.two_pass || !state.two_pass->fronts_done) return;
   const app::TwoPassScan pass = *state.two_pass;
   state.two_pass.reset();
-  state.notice = skipped_notice(count_of(pass.front_blanks, true), count_of(pass.front_blanks, false));
+  state.notice =
+      skipped_notice(count_of(pass.front_blanks, true), count_of(pass.front_blanks, false));
   review_from(state, pass.first_page);
 }
 
 ui::WidgetPtr turn_over_prompt(std::size_t fronts, const app::MessageSender& sender) {
   auto column = std::make_unique<ui::Column>();
   column->push(views::body_text(
-      (fronts == 1 ? std::string("The front of 1 page is") : "The fronts of " + std::to_string(fronts) + " pages are") +
+      (fronts == 1 ? std::string("The front of 1 page is")
+                   : "The fronts of " + std::to_string(fronts) + " pages are") +
       " scanned. Take the stack from the tray, turn it over without reordering it, and put it "
       "back in the feeder."));
   column->push(views::gap(10));

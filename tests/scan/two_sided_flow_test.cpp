@@ -91,11 +91,17 @@ TEST(TwoSidedScan, TheSecondPassEndsInPageOrderOrSaysWhyNot) {
     std::optional<std::string> notice;
   } cases[] = {
       {"fronts only", {}, false, {41, 43, 45}, std::nullopt},
-      {"a back missed", pages({46, 44}), false, {41, 43, 45, 46, 44},
+      {"a back missed",
+       pages({46, 44}),
+       false,
+       {41, 43, 45, 46, 44},
        "The backs were added after the fronts"},
       // Backs of pages 3 and 1 are empty: they are left out and the rest
       // still pair up.
-      {"blank backs skipped", {blank, page(44), blank}, true, {41, 43, 44, 45},
+      {"blank backs skipped",
+       {blank, page(44), blank},
+       true,
+       {41, 43, 44, 45},
        "2 blank pages skipped"},
       {"blank backs kept", {blank, page(44), blank}, false, {41, 99, 43, 44, 45, 99}, std::nullopt},
   };
@@ -106,7 +112,8 @@ TEST(TwoSidedScan, TheSecondPassEndsInPageOrderOrSaysWhyNot) {
     f.service->batch_pages = pages({41, 43, 45});
     f.open_scan();
     if (c.skip_blank) {
-      auto* toggle = dynamic_cast<ui::Toggle*>(ui::find_control(f.view(), "orvane.scan.skip-blank"));
+      auto* toggle =
+          dynamic_cast<ui::Toggle*>(ui::find_control(f.view(), "orvane.scan.skip-blank"));
       ASSERT_NE(toggle, nullptr);
       toggle->value.set(true);
     }
