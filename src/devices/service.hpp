@@ -39,6 +39,9 @@ enum class BatchEnd : std::uint8_t {
   // A page failed (a jam, an open cover, a lost connection, an empty feeder
   // before the first page); the pages before it were delivered.
   Failed,
+  // Both sides were asked of a feeder that reads one side at a time: nothing
+  // was read, but the pages can still be scanned in two passes.
+  OneSided,
 };
 
 struct ScanBatchOutcome {

@@ -8,10 +8,13 @@
 
 #include "platform/channel.hpp"
 #include "platform/worker.hpp"
+#include "scan/deferred_png.hpp"
 #include "scan/document.hpp"
 #include "scan/image_codec.hpp"
 #include "scan/recognition.hpp"
 #include "scan/scan.hpp"
+#include "scan/scan_options.hpp"
+#include "scan/two_pass.hpp"
 
 namespace scan {
 namespace {
@@ -59,6 +62,7 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
   };
 
   std::uint32_t delivered = 0;
+  std::vector<bool> blanks;
   std::optional<devices::ScanBatchOutcome> undecodable;
   std::optional<std::uint8_t> last_told;
   devices::ScanBatchEvents events;
@@ -76,15 +80,30 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
       return;
     }
     ++delivered;
+    PreparedPage prepared = prepare_page(std::move(rgba), request.page_options);
+    blanks.push_back(prepared.blank);
+    if (prepared.blank) {
+      last_told.reset();
+      return;
+    }
     app::ScannedPage page;
     page.language_name = std::string(request.language_name);
     page.color_mode = request.options.color_mode;
     page.resolution_dpi = request.options.resolution_dpi;
-    page.encoded_image = encoded;
-    page.width = rgba.width;
-    page.height = rgba.height;
-    page.pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba.pixels));
-    PendingText pending{encoded, page.pixels, page.width, page.height};
+    page.width = prepared.image.width;
+    page.height = prepared.image.height;
+    page.pixels =
+        std::make_shared<const std::vector<std::uint8_t>>(std::move(prepared.image.pixels));
+    // A straightened page's file is made from its turned pixels, off this
+    // thread so that the feeder does not wait for it.
+    page.encoded_image =
+        prepared.straightened
+            ? encode_png_later(page.pixels, page.width, page.height,
+                               [sender = request.sender](const platform::SharedBytes& token) {
+                                 sender.send(app::msg::PageEncodingFailed{token});
+                               })
+            : platform::SharedBytes(encoded);
+    PendingText pending{page.encoded_image, page.pixels, page.width, page.height};
     if (!recognizer) start_recognizer();
     if (*recognizer) {
       page.status_text = kReadingText;
@@ -116,7 +135,7 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
   if (undecodable) outcome = *undecodable;
   // The recognition worker reads the pages still queued, then ends.
   to_recognition = {};
-  request.sender.send(app::msg::ScanBatchFinished{batch, std::move(outcome)});
+  request.sender.send(app::msg::ScanBatchFinished{batch, std::move(outcome), std::move(blanks)});
 }
 
 void start_batch(app::State& state, ScanRequest request) {
@@ -160,9 +179,13 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
   const app::ScanBatch batch = *state.scan_batch;
   state.scan_batch.reset();
   state.scan_in_progress = false;
+  if (two_pass_batch_finished(state, message)) return;
   const devices::ScanBatchOutcome& outcome = message.outcome;
-  if (batch.received == 0) {
-    if (outcome.end == devices::BatchEnd::Failed) {
+  const auto skipped_count = static_cast<std::uint32_t>(
+      std::count(message.blank_pages.begin(), message.blank_pages.end(), true));
+  const std::optional<app::Notice> skipped = skipped_notice(skipped_count, batch.received);
+  if (batch.received == 0 && !skipped) {
+    if (outcome.end != devices::BatchEnd::Finished && outcome.end != devices::BatchEnd::Canceled) {
       // Nothing at all came: an empty feeder or a scanner that failed at
       // once reads as any failed scan. The worker's own text is not shown.
       state.notice = app::Notice{
@@ -173,7 +196,7 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
     show_scan_view(state);
     return;
   }
-  if (outcome.end == devices::BatchEnd::Failed) {
+  if (outcome.end == devices::BatchEnd::Failed || outcome.end == devices::BatchEnd::OneSided) {
     const std::string page = std::to_string(outcome.failed_page);
     state.notice = app::Notice{"Scanning stopped at page " + page,
                                "The pages before it were kept. Check the feeder, then scan page " +
@@ -181,6 +204,17 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
                                false};
   } else if (outcome.end == devices::BatchEnd::Canceled) {
     state.notice = app::Notice{"Scanning stopped", "Every page scanned so far was kept.", true};
+  } else if (skipped) {
+    state.notice = skipped;
+  }
+  // A stop or a fault tells of itself first; the pages left out still count.
+  if (skipped && outcome.end != devices::BatchEnd::Finished) {
+    state.notice->detail += " " + blank_pages_skipped(skipped_count) + ".";
+  }
+  if (batch.received == 0) {
+    // Every page read was blank: nothing to review.
+    show_scan_view(state);
+    return;
   }
   // The first page of the batch comes up for review.
   state.current_page_index = std::min(batch.first_page, state.scanned_pages.size() - 1);
@@ -192,6 +226,7 @@ void batch_finished(app::State& state, const app::msg::ScanBatchFinished& messag
 void abandon_batch(app::State& state) {
   if (state.scan_batch) state.scan_batch->id->store(true);
   state.scan_batch.reset();
+  state.two_pass.reset();
 }
 
 }  // namespace scan

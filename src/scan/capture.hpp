@@ -9,12 +9,17 @@
 
 namespace scan {
 
-// The capture without the message: the page, or the error text.
+// The capture without the message: the page, or the error text. A page that
+// "Skip blank pages" leaves out is an error too, with `*blank` set.
 platform::Result<app::ScannedPage> capture_page(const ScanRequest& request,
-                                                devices::PrintScanService& service);
+                                                devices::PrintScanService& service,
+                                                bool* blank = nullptr);
 
 // The worker "qiro-scan-document": captures and sends ScanFinished.
 void scan_worker(const ScanRequest& request, devices::PrintScanService& service);
+
+// The scan the view's settings and switches ask for, on the selected scanner.
+ScanRequest scan_request_for(const app::State& state);
 
 // StartScan: ignored without a selected scanner; otherwise marks the scan as
 // running, rebuilds and starts the worker.
@@ -23,5 +28,8 @@ void start_scan(app::State& state);
 // ScanFinished: the page joins the document and is put under review, or the
 // failure becomes a notice.
 void scan_finished(app::State& state, app::msg::ScanFinished& message);
+
+// BlankPageSkipped: the scan ends with the skipped page told, nothing added.
+void blank_page_skipped(app::State& state);
 
 }  // namespace scan

@@ -8,6 +8,7 @@
 #include "scan/recognition.hpp"
 #include "scan/save.hpp"
 #include "scan/scan.hpp"
+#include "scan/two_pass.hpp"
 
 namespace scan {
 namespace {
@@ -43,6 +44,7 @@ void discard_document(app::State& state) {
   if (!state.discard_requested) return;
   state.discard_requested = false;
   state.scanned_pages.clear();
+  state.two_pass.reset();
   state.current_page_index = 0;
   state.current_page_view.reset();
   reset_selection(state);
@@ -126,6 +128,13 @@ void handle(app::State& state, app::msg::ScannedDocumentSaved& message) {
 }
 void handle(app::State& state, app::msg::PageEncodingFailed& message) {
   page_encoding_failed(state, message);
+}
+void handle(app::State& state, app::msg::BlankPageSkipped& /*message*/) {
+  blank_page_skipped(state);
+}
+void handle(app::State& state, app::msg::ScanBacks& /*message*/) { scan_backs(state); }
+void handle(app::State& state, app::msg::FinishWithoutBacks& /*message*/) {
+  finish_without_backs(state);
 }
 
 }  // namespace scan

@@ -40,6 +40,9 @@ void handle(app::State& state, app::msg::DiscardScannedDocument& message);
 void handle(app::State& state, app::msg::KeepScannedDocument& message);
 void handle(app::State& state, app::msg::ScannedDocumentSaved& message);
 void handle(app::State& state, app::msg::PageEncodingFailed& message);
+void handle(app::State& state, app::msg::BlankPageSkipped& message);
+void handle(app::State& state, app::msg::ScanBacks& message);
+void handle(app::State& state, app::msg::FinishWithoutBacks& message);
 
 // A path came back from the save picker for a page or the whole document.
 // The file is written by a worker: after a rotate or crop the page's
@@ -65,6 +68,12 @@ struct ScanViewInput {
   bool discard_requested = false;
   // Which PDF "Save document" writes (scan/save_format.hpp).
   platform::Cell<std::size_t> pdf_choice{0};
+  // The "Skip blank pages" and "Straighten pages" switches (scan_options.hpp).
+  const platform::Cell<bool>* skip_blank_pages = nullptr;
+  const platform::Cell<bool>* straighten_pages = nullptr;
+  // Two-sided in two passes: the fronts read so far, while the view waits
+  // for the stack to be turned over (two_pass.hpp).
+  std::optional<std::size_t> fronts_scanned = std::nullopt;
 };
 
 // The scan view, on its settings face or its result face (pure). While a

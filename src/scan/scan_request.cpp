@@ -15,6 +15,7 @@ ScanRequest make_scan_request(std::string scanner_id, std::size_t resolution_cho
       language.code,
       language.name,
       std::move(sender),
+      PageOptions{},
   };
 }
 

@@ -9,6 +9,7 @@
 
 #include "devices/service.hpp"
 #include "scan/choices.hpp"
+#include "scan/scan_options.hpp"
 #include "state/message.hpp"
 
 namespace scan {
@@ -19,6 +20,7 @@ struct ScanRequest {
   std::string_view language_code;  // static text of the language table
   std::string_view language_name;
   app::MessageSender sender;
+  PageOptions page_options;  // off unless set after make_scan_request
 };
 
 // The four choice indexes are read by their tables; an index outside a table

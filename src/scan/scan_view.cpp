@@ -6,6 +6,8 @@
 #include "scan/choices.hpp"
 #include "scan/save_format.hpp"
 #include "scan/scan.hpp"
+#include "scan/scan_options.hpp"
+#include "scan/two_pass.hpp"
 #include "views/blocks.hpp"
 #include "views/service_failure.hpp"
 
@@ -93,6 +95,8 @@ ui::WidgetPtr page_settings(const ScanViewInput& input) {
     column->push(gap(6));
     column->push(toggle_group(group.id, group.label, group.options, group.cell));
   }
+  column->push(gap(14));
+  column->push(page_option_switches(input.skip_blank_pages, input.straighten_pages));
   return column;
 }
 
@@ -138,7 +142,10 @@ ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender
   auto actions = std::make_unique<ui::Row>();
   actions->push(
       plain_button("orvane.scan.cancel", "Cancel", sender, app::msg::ReturnToDashboard{}));
-  if (input.selected_scanner && !input.scan_in_progress) {
+  if (input.fronts_scanned && !input.scan_in_progress) {
+    page->push(turn_over_prompt(*input.fronts_scanned, sender));
+    page->push(gap(16));
+  } else if (input.selected_scanner && !input.scan_in_progress) {
     actions->push(
         plain_button("orvane.scan.start", "Scan page", sender, app::msg::StartScan{}, true));
   } else if (input.scan_in_progress && batch) {
@@ -314,6 +321,11 @@ void show_scan_view(app::State& state) {
       .notice = state.notice,
       .discard_requested = state.discard_requested,
       .pdf_choice = state.pdf_choice,
+      .skip_blank_pages = &state.skip_blank_pages,
+      .straighten_pages = &state.straighten_pages,
+      .fronts_scanned = state.two_pass && state.two_pass->fronts_done
+                            ? std::optional<std::size_t>(state.two_pass->front_blanks.size())
+                            : std::nullopt,
   };
   app::set_scan_content(state, scan_view(input, state.message_sender,
                                          state.scan_batch ? &*state.scan_batch : nullptr));

@@ -223,6 +223,8 @@ struct ScanBatchFinished {
   static constexpr std::string_view kind_name = "ScanBatchFinished";
   ScanBatchId batch;
   devices::ScanBatchOutcome outcome;
+  // One per page read, in order: true for a page left out as blank.
+  std::vector<bool> blank_pages;
   friend bool operator==(const ScanBatchFinished&, const ScanBatchFinished&) = default;
 };
 // The print service changed by itself (the watcher's worker sends it).
@@ -280,6 +282,21 @@ struct ChoosePrintOption {
   std::string value;
   friend bool operator==(const ChoosePrintOption&, const ChoosePrintOption&) = default;
 };
+// Two-sided on a one-sided feeder, after the fronts: scan the backs, or keep
+// the fronts alone.
+struct ScanBacks {
+  static constexpr std::string_view kind_name = "ScanBacks";
+  friend bool operator==(const ScanBacks&, const ScanBacks&) = default;
+};
+struct FinishWithoutBacks {
+  static constexpr std::string_view kind_name = "FinishWithoutBacks";
+  friend bool operator==(const FinishWithoutBacks&, const FinishWithoutBacks&) = default;
+};
+// One page from the flatbed was blank and "Skip blank pages" left it out.
+struct BlankPageSkipped {
+  static constexpr std::string_view kind_name = "BlankPageSkipped";
+  friend bool operator==(const BlankPageSkipped&, const BlankPageSkipped&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -294,7 +311,8 @@ using Message = std::variant<
     msg::ScanPageArrived, msg::ScanProgress, msg::StopScanning, msg::ScanBatchFinished,
     msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
     msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
-    msg::PageEncodingFailed, msg::PrinterCapabilitiesRead, msg::ChoosePrintOption>;
+    msg::PageEncodingFailed, msg::PrinterCapabilitiesRead, msg::ChoosePrintOption,
+    msg::BlankPageSkipped, msg::ScanBacks, msg::FinishWithoutBacks>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

@@ -84,6 +84,15 @@ struct ScanBatch {
   bool stopping = false;  // asked to stop after the page in flight
 };
 
+// Two-sided on a feeder that reads one side: the fronts first, then, once
+// the stack is turned over, the backs, which then go between the fronts.
+struct TwoPassScan {
+  std::size_t first_page = 0;      // index in scanned_pages of the first front
+  std::vector<bool> front_blanks;  // one per front read: true when left out
+  bool fronts_done = false;        // waiting for the stack to be turned over
+  bool scanning_backs = false;
+};
+
 struct State {
   Services services;
 
@@ -111,6 +120,8 @@ struct State {
   platform::Cell<std::size_t> color_choice{0};
   platform::Cell<std::size_t> source_choice{0};
   platform::Cell<std::size_t> language_choice{0};
+  platform::Cell<bool> skip_blank_pages{false};
+  platform::Cell<bool> straighten_pages{false};
   platform::Cell<CropSelection> crop_selection{CropSelection{}};
   // Which PDF "Save document" writes (scan/save_format.hpp); kept for the
   // whole run, whatever document is under way.
@@ -123,6 +134,7 @@ struct State {
   bool scan_in_progress = false;
   // A feeder batch under way (absent for one page from the flatbed).
   std::optional<ScanBatch> scan_batch;
+  std::optional<TwoPassScan> two_pass;
 
   // Staying current by itself (see devices::ChangeWatcher).
   std::shared_ptr<devices::ChangeWatcher> watcher;

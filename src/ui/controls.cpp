@@ -12,6 +12,7 @@ std::string_view control_id(const Widget& widget) {
   if (auto* group = dynamic_cast<const ToggleGroup*>(&widget)) return group->id;
   if (auto* dropdown = dynamic_cast<const Dropdown*>(&widget)) return dropdown->id;
   if (auto* input = dynamic_cast<const NumberInput*>(&widget)) return input->id;
+  if (auto* toggle = dynamic_cast<const Toggle*>(&widget)) return toggle->id;
   return {};
 }
 

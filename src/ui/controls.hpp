@@ -11,7 +11,7 @@
 
 namespace ui {
 
-// The first control (button, toggle group, dropdown, number input) with this
+// The first control (button, toggle group, dropdown, number input, switch) with this
 // id, in depth-first order, or null.
 Widget* find_control(Widget& root, std::string_view id);
 const Widget* find_control(const Widget& root, std::string_view id);

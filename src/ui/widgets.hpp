@@ -170,6 +170,7 @@ class ImageCropEditor final : public Widget {
 class Toggle final : public Widget {
  public:
   Kind kind() const override { return Kind::Toggle; }
+  std::string id;  // may stay empty: the switch is then found by its place
   std::string label;
   platform::Cell<bool> value;
 };

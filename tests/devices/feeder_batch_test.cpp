@@ -172,7 +172,8 @@ TEST_F(FeederBatch, ThroughTheServiceAndItsRefusals) {
 
   const ScanBatchOutcome two_sided =
       service_->scan_batch(kScanner, {150, ColorMode::Color, PaperSource::TwoSided}, events);
-  EXPECT_EQ(two_sided.end, BatchEnd::Failed);
+  // The test scanner's feeder reads one side: two passes can still do it.
+  EXPECT_EQ(two_sided.end, BatchEnd::OneSided);
   EXPECT_EQ(two_sided.failed_page, 1u);
   EXPECT_EQ(two_sided.error, "This scanner cannot scan both sides.");
 

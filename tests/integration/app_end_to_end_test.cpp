@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app/dispatch.hpp"
@@ -173,6 +174,52 @@ TEST_F(Application, OnePressOfTheFeederBringsEveryPage) {
     EXPECT_EQ(page.width, 1240u);
   }
   EXPECT_TRUE(shows("Page 1 of 10"));
+  EXPECT_FALSE(root_->state().notice) << root_->state().notice->title;
+}
+
+// The test scanner's feeder reads one side: "Two-sided" scans the ten fronts,
+// asks for the stack to be turned over and scans the ten backs.
+TEST_F(Application, TwoSidedOnAOneSidedFeederTakesTwoPasses) {
+  start();
+  app::dispatch(root_->state_for_tests(), app::msg::OpenScan{});
+  ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.resolution", 0));
+  ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.color", 1));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  const auto pump_until = [&](const std::function<bool()>& done) {
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      if (!root_->update(context_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  const auto press = [&](const char* id) {
+    ASSERT_TRUE(ui::invoke(root_->content(), id)) << id;
+    ASSERT_TRUE(pump_until([&] { return root_->state().scan_in_progress; }));
+  };
+  // Earlier scans in this process may have fed pages: one feeder press
+  // empties it, and it is full again for the fronts.
+  ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.source", 1));
+  press("orvane.scan.start");
+  ASSERT_TRUE(pump_until([&] { return !root_->state().scan_in_progress; }));
+  app::dispatch(root_->state_for_tests(), app::msg::AskDiscardScannedDocument{});
+  app::dispatch(root_->state_for_tests(), app::msg::DiscardScannedDocument{});
+  app::dispatch(root_->state_for_tests(), app::msg::OpenScan{});
+
+  ASSERT_TRUE(ui::select(root_->content(), "orvane.scan.source", 2));
+  press("orvane.scan.start");
+  ASSERT_TRUE(pump_until(
+      [&] { return ui::find_control(root_->content(), "orvane.scan.backs") != nullptr; }));
+  EXPECT_EQ(root_->state().scanned_pages.size(), 10u);
+  EXPECT_TRUE(shows("Turn the stack over"));
+  press("orvane.scan.backs");
+  ASSERT_TRUE(pump_until([&] {
+    if (root_->state().scan_in_progress) return false;
+    for (const auto& page : root_->state().scanned_pages) {
+      if (page.recognition_running) return false;
+    }
+    return true;
+  }));
+  EXPECT_EQ(root_->state().scanned_pages.size(), 20u);
+  EXPECT_TRUE(shows("Page 1 of 20"));
   EXPECT_FALSE(root_->state().notice) << root_->state().notice->title;
 }
 

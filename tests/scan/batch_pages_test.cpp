@@ -17,78 +17,16 @@
 #include "scan/image_codec.hpp"
 #include "scan/straighten.hpp"
 #include "scan/two_sided.hpp"
+#include "scanned_paper.hpp"
 
 namespace {
 
-struct Paper {
-  int dots_per_inch = 300;
-  QColor shade = Qt::white;
-};
-
-QSize a4(int dots_per_inch) {
-  return {static_cast<int>(210 / 25.4 * dots_per_inch),
-          static_cast<int>(297 / 25.4 * dots_per_inch)};
-}
-
-// Text at `points` on the page, line by line from the top margin, turned by
-// `tilt` degrees clockwise about the page centre.
-QImage printed(const Paper& paper, const QStringList& lines, double points = 11, double tilt = 0) {
-  QImage page(a4(paper.dots_per_inch), QImage::Format_RGB32);
-  page.fill(paper.shade);
-  QPainter painter(&page);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.translate(page.width() / 2.0, page.height() / 2.0);
-  painter.rotate(tilt);
-  painter.translate(-page.width() / 2.0, -page.height() / 2.0);
-  QFont font("DejaVu Sans");
-  font.setPixelSize(static_cast<int>(points / 72 * paper.dots_per_inch));
-  painter.setFont(font);
-  painter.setPen(QColor(20, 20, 20));
-  const int step = font.pixelSize() * 2;
-  int y = page.height() / 6;
-  for (const QString& line : lines) {
-    painter.drawText(page.width() / 8, y, line);
-    y += step;
-  }
-  painter.end();
-  return page;
-}
-
-// What a real scanner adds: grain over the whole page, scattered dark
-// pixels, a few specks of dust and the lid's shadow along one edge.
-QImage scanned(QImage page, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::normal_distribution<double> grain(0, 6);
-  std::uniform_real_distribution<double> chance(0, 1);
-  for (int y = 0; y < page.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
-    for (int x = 0; x < page.width(); ++x) {
-      int delta = static_cast<int>(std::lround(grain(random)));
-      if (chance(random) < 0.003) delta = -160;
-      const auto shift = [&](int v) { return std::clamp(v + delta, 0, 255); };
-      line[x] = qRgb(shift(qRed(line[x])), shift(qGreen(line[x])), shift(qBlue(line[x])));
-    }
-  }
-  QPainter painter(&page);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(40, 40, 40));
-  std::uniform_int_distribution<int> where_x(0, page.width() - 4);
-  std::uniform_int_distribution<int> where_y(0, page.height() - 4);
-  for (int speck = 0; speck < 12; ++speck) {
-    painter.drawEllipse(where_x(random), where_y(random), 3, 3);
-  }
-  painter.fillRect(0, 0, page.width() / 60, page.height(), QColor(70, 70, 70));
-  painter.end();
-  return page;
-}
-
-const QStringList kLetter = {
-    "Dear neighbour, the garden printer moved upstairs last week.",
-    "Please send your documents to the new queue from now on,",
-    "and collect the pages from the tray next to the window.",
-    "Scanned letters are saved in the shared folder every evening.",
-    "Thank you for your patience while we tidy the workspace.",
-};
+using scantest::a4;
+using scantest::fine_tilt;
+using scantest::kLetter;
+using scantest::Paper;
+using scantest::printed;
+using scantest::scanned;
 
 TEST(BlankPages, NoisyEmptyPagesAreBlankAndAnyTextIsKept) {
   const struct {
@@ -129,26 +67,6 @@ TEST(BlankPages, InkInsideTheMarginOnlyIsBlank) {
   painter.end();
   EXPECT_TRUE(scan::is_blank_page(scan::view_of(scan::to_rgba(page))));
   EXPECT_EQ(scan::ink_coverage(scan::RgbaView{}), 0.0) << "an empty image has no ink";
-}
-
-// The tilt of the page's lines to a twentieth of a degree, with the
-// engine's own projection score over a finer range of angles than the
-// engine searches.
-double fine_tilt(const scan::RgbaImage& page) {
-  const ocr::PixelImage pixels{ocr::PixelFormat::Rgba8, page.width, page.height, page.pixels, 0};
-  const ocr::GrayImage gray = ocr::gray_from(pixels).value();
-  const std::uint8_t threshold = ocr::otsu_threshold(gray);
-  double best_angle = 0;
-  std::uint64_t best_score = 0;
-  for (int step = -60; step <= 60; ++step) {
-    const double angle = step / 20.0;
-    const std::uint64_t score = ocr::projection_score(gray, threshold, angle);
-    if (score > best_score) {
-      best_score = score;
-      best_angle = angle;
-    }
-  }
-  return best_angle;
 }
 
 TEST(StraightenPages, ATiltedPageComesOutStraight) {

@@ -107,10 +107,13 @@ TEST(SettingsFace, PageSettingsAreFourGroupsBoundToTheirCells) {
   const ui::Card* settings = card_titled(*view, "Page settings");
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(outline(*settings->content),
-            (std::vector<std::string>{"text Quality", "gap 6", "ToggleGroup", "gap 14",
-                                      "text Appearance", "gap 6", "ToggleGroup", "gap 14",
-                                      "text Paper source", "gap 6", "ToggleGroup", "gap 14",
-                                      "text Text language", "gap 6", "ToggleGroup"}));
+            (std::vector<std::string>{
+                "text Quality", "gap 6", "ToggleGroup", "gap 14", "text Appearance", "gap 6",
+                "ToggleGroup", "gap 14", "text Paper source", "gap 6", "ToggleGroup", "gap 14",
+                "text Text language", "gap 6", "ToggleGroup", "gap 14", "Column"}));
+  // After the groups, the two page switches (scan_options_test.cpp).
+  EXPECT_EQ(outline(*settings->content->children().back()),
+            (std::vector<std::string>{"Row", "gap 10", "Row"}));
   struct Group {
     const char* id;
     std::vector<std::string> options;

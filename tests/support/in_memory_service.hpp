@@ -32,6 +32,8 @@ class InMemoryService final : public devices::PrintScanService {
   // release(), as if the scanner were reading the next one.
   std::vector<devices::Bytes> batch_pages;
   devices::ScanBatchOutcome batch_end;
+  // A feeder that reads one side: "Two-sided" reads nothing and says so.
+  bool one_sided_feeder = false;
   std::size_t hold_after_pages = 0;
 
   // Makes the named call ("queues", "set_enabled", ...) fail with `text`.
@@ -182,6 +184,10 @@ class InMemoryService final : public devices::PrintScanService {
   }
   devices::ScanBatchOutcome scan_batch(const std::string& scanner_id, devices::ScanOptions options,
                                        const devices::ScanBatchEvents& events) override {
+    if (one_sided_feeder && options.source == devices::PaperSource::TwoSided) {
+      enter("scan_batch " + scanner_id + " 2", "scan_batch");
+      return {devices::BatchEnd::OneSided, 0, 1, "This scanner cannot scan both sides."};
+    }
     if (batch_pages.empty()) return PrintScanService::scan_batch(scanner_id, options, events);
     if (auto e = enter(
             "scan_batch " + scanner_id + " " + std::to_string(static_cast<int>(options.source)),

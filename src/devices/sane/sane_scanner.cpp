@@ -310,9 +310,13 @@ ScanBatchOutcome batch_on_session(const std::string& scanner_id, ScanOptions opt
   auto applied = apply_settings(device, options);
   if (applied) applied = extras.apply(extra);
   if (!applied) {
+    const bool one_sided = options.source == PaperSource::TwoSided && device.settable("source") &&
+                           !choose_source(device.string_choices("source"), PaperSource::TwoSided) &&
+                           choose_source(device.string_choices("source"), PaperSource::Feeder);
     extras.restore();
     session.close_handle();
-    return ScanBatchOutcome{BatchEnd::Failed, 0, 1, applied.error()};
+    return ScanBatchOutcome{one_sided ? BatchEnd::OneSided : BatchEnd::Failed, 0, 1,
+                            applied.error()};
   }
   const std::uint32_t dots_per_inch = resolution_of(device, options);
   const bool one_page = options.source == PaperSource::Flatbed;

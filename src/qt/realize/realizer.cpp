@@ -367,6 +367,7 @@ class Realizer {
 
   QWidget* toggle(const ui::Toggle& toggle) {
     auto* control = new SwitchButton(toggle.value, options_.after_input);
+    if (!toggle.id.empty()) control->setObjectName(qstr(toggle.id));
     if (!toggle.label.empty()) control->setAccessibleName(qstr(toggle.label));
     return control;
   }
