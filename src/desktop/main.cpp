@@ -26,8 +26,10 @@ namespace {
 
 std::unique_ptr<app::Orvane> build_root(const desktop::LaunchOptions& options,
                                         platform::HostServices host) {
-  app::Services services{devices::make_system_service(), printing::make_preview_service(),
-                         std::move(host)};
+  devices::SystemSettings settings;
+  settings.scanning.device_defaults = options.scanner_options;
+  app::Services services{devices::make_system_service(std::move(settings)),
+                         printing::make_preview_service(), std::move(host)};
   if (options.scenario) {
     return app::Orvane::for_scenario(platform::scenario_number(*options.scenario),
                                      std::move(services));
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
   auto root = build_root(options, qthost::make_host_services());
   app::Orvane& orvane = *root;
   qthost::HostOptions host_options;
+  // Qt adds the application's name after the title unless it ends with it.
+  if (options.sandbox) host_options.title = QStringLiteral("Sandbox \u2014 Orvane");
   // Scanned pages live only in this window: closing it asks first.
   host_options.close_guard.question = [&orvane] {
     return orvane.has_unsaved_pages() ? QString::fromStdString(orvane.close_question()) : QString();
