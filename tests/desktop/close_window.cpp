@@ -1,5 +1,5 @@
-// close_window TITLE SECONDS: waits for a top-level X window with that title
-// and asks it to close, as a window manager's close button does
+// close_window TITLE SECONDS: waits for a shown top-level X window with that
+// title and asks it to close, as a window manager's close button does
 // (WM_DELETE_WINDOW). Exits 0 once asked, 1 when no such window appeared.
 
 #include <xcb/xcb.h>
@@ -42,6 +42,11 @@ xcb_window_t find(xcb_connection_t* c, xcb_window_t root, const std::string& tit
   if (!tree) return XCB_WINDOW_NONE;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    // Shown: a window that is not mapped yet may not take the request.
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
+        &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
     if (title_of(c, children[i], net_name, utf8) == title ||
         title_of(c, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == title) {
       return children[i];
