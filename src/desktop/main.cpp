@@ -25,9 +25,16 @@
 
 namespace {
 
-std::unique_ptr<app::Orvane> build_root(
-    const desktop::LaunchOptions& options, platform::HostServices host,
-    devices::ServicePtr service = devices::make_system_service()) {
+devices::ServicePtr make_service(const desktop::LaunchOptions& options) {
+  devices::SystemSettings settings;
+  settings.scanning.device_defaults = options.scanner_options;
+  return devices::make_system_service(std::move(settings));
+}
+
+std::unique_ptr<app::Orvane> build_root(const desktop::LaunchOptions& options,
+                                        platform::HostServices host,
+                                        devices::ServicePtr service = nullptr) {
+  if (!service) service = make_service(options);
   app::Services services{std::move(service), printing::make_preview_service(), std::move(host)};
   if (options.scenario) {
     return app::Orvane::for_scenario(platform::scenario_number(*options.scenario),
@@ -91,10 +98,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  auto service = devices::make_system_service();
+  auto service = make_service(options);
   auto root = build_root(options, qthost::make_host_services(), service);
   app::Orvane& orvane = *root;
   qthost::HostOptions host_options;
+  // Qt adds the application's name after the title unless it ends with it.
+  if (options.sandbox) host_options.title = QStringLiteral("Sandbox \u2014 Orvane");
   // Scanned pages live only in this window: closing it asks first.
   host_options.close_guard.question = [&orvane] {
     return orvane.has_unsaved_pages() ? QString::fromStdString(orvane.close_question()) : QString();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qt/controls/flow_layout.hpp"
+#include "qt/controls/text_label.hpp"
 
 namespace qthost {
 namespace {
@@ -42,6 +43,28 @@ TEST(FlowLayout, WrapsOntoNewLinesWhenTheWidthRunsOut) {
   // The widest item is all a row insists on.
   EXPECT_EQ(flow.layout->minimumSize().width(), 100);
   EXPECT_EQ(flow.layout->sizeHint().width(), 5 * 100 + 4 * 8);
+}
+
+// A printer card's row: an icon, then its lines of text. With room to spare a
+// text stays on one line; it wraps only when the row is narrower than it.
+TEST(FlowLayout, TextBesideAnIconUsesTheWidthItHas) {
+  for (const char* words :
+       {"Supply levels unavailable", "Available to your apps", "Studio scanner is ready"}) {
+    SCOPED_TRACE(words);
+    Flow flow(1, {34, 34});
+    auto* text = new TextLabel(QString::fromUtf8(words), 14, false, &flow.owner);
+    flow.layout->addWidget(text);
+    const int one_line = text->heightForWidth(QWIDGETSIZE_MAX);
+    const int unwrapped = text->fontMetrics().horizontalAdvance(QString::fromUtf8(words));
+
+    flow.place(1000);
+    EXPECT_GE(text->width(), unwrapped);
+    EXPECT_EQ(text->height(), one_line);
+
+    flow.place(34 + 8 + unwrapped * 2 / 3);
+    EXPECT_EQ(text->y(), 0) << "still beside the icon";
+    EXPECT_GT(text->height(), one_line) << "wrapped in the room left";
+  }
 }
 
 TEST(FlowLayout, PlacesWrappedItemsLineByLine) {

@@ -1,6 +1,7 @@
 #include "qt/controls/text_label.hpp"
 
 #include <QHash>
+#include <algorithm>
 
 #include "qt/controls/theme.hpp"
 
@@ -50,7 +51,20 @@ TextLabel::TextLabel(const QString& text, int pixel_size, bool heavy, QWidget* p
 }
 
 QSize TextLabel::sizeHint() const {
-  return remembered({text(), font_key_, Measure::Hint, 0}, [this] { return QLabel::sizeHint(); });
+  // QLabel hints a short wrapping text at a quarter of 80 average characters,
+  // so in a row with room to spare "Supply levels unavailable" still broke
+  // in two. The hint is the text unwrapped; it wraps only where the layout
+  // gives it less.
+  return remembered({text(), font_key_, Measure::Hint, 0}, [this] {
+    const QMargins margins = contentsMargins();
+    const int unwrapped =
+        fontMetrics()
+            .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::TextExpandTabs, text())
+            .width() +
+        margins.left() + margins.right() + 2 * margin();
+    const int width = std::max(QLabel::sizeHint().width(), unwrapped);
+    return QSize(width, QLabel::heightForWidth(width));
+  });
 }
 
 QSize TextLabel::minimumSizeHint() const {
