@@ -84,8 +84,8 @@ class PrintScanService {
   virtual PrintedJob print_document(const std::string& queue, const std::string& path,
                                     const PrintOptions& options) = 0;
   // The same with only copies and sides chosen.
-  PrintedJob print_document(const std::string& queue, const std::string& path,
-                            std::uint16_t copies, bool two_sided) {
+  PrintedJob print_document(const std::string& queue, const std::string& path, std::uint16_t copies,
+                            bool two_sided) {
     PrintOptions options;
     options.copies = copies;
     options.two_sided = two_sided;

@@ -64,28 +64,29 @@ namespace {
 
 // The call's outcome: failed (refused or otherwise), or succeeded with the
 // job it made, if any.
-using OperationCall = std::function<platform::Result<std::optional<std::string>, devices::OperationError>(
-    devices::PrintScanService&)>;
+using OperationCall =
+    std::function<platform::Result<std::optional<std::string>, devices::OperationError>(
+        devices::PrintScanService&)>;
 
 bool spawn_operation(const State& state, const std::string& thread_name, NoticeTexts texts,
                      OperationCall call) {
-  return platform::spawn_worker(
-      thread_name, [sender = state.message_sender, service = state.services.service,
-                    texts = std::move(texts), call = std::move(call)]() mutable {
-        auto outcome = call(*service);
-        call = nullptr;
-        if (!outcome.ok()) {
-          sender.send(msg::OperationFinished{
-              Notice{std::move(texts.failure_title),
-                     std::move(outcome.error().not_allowed ? texts.not_allowed_detail
-                                                           : texts.failure_detail),
-                     false}});
-          return;
-        }
-        sender.send(msg::OperationFinished{
-            Notice{std::move(texts.success_title), std::move(texts.success_detail), true},
-            std::move(outcome.value())});
-      });
+  return platform::spawn_worker(thread_name, [sender = state.message_sender,
+                                              service = state.services.service,
+                                              texts = std::move(texts),
+                                              call = std::move(call)]() mutable {
+    auto outcome = call(*service);
+    call = nullptr;
+    if (!outcome.ok()) {
+      sender.send(msg::OperationFinished{Notice{
+          std::move(texts.failure_title),
+          std::move(outcome.error().not_allowed ? texts.not_allowed_detail : texts.failure_detail),
+          false}});
+      return;
+    }
+    sender.send(msg::OperationFinished{
+        Notice{std::move(texts.success_title), std::move(texts.success_detail), true},
+        std::move(outcome.value())});
+  });
 }
 
 }  // namespace
@@ -103,9 +104,8 @@ bool start_operation_worker(
       });
 }
 
-bool start_printing_worker(
-    const State& state, const std::string& thread_name, NoticeTexts texts,
-    std::function<devices::PrintedJob(devices::PrintScanService&)> call) {
+bool start_printing_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
+                           std::function<devices::PrintedJob(devices::PrintScanService&)> call) {
   return spawn_operation(
       state, thread_name, std::move(texts),
       [call = std::move(call)](devices::PrintScanService& service)

@@ -192,8 +192,7 @@ bool start_operation_worker(
     std::function<devices::OperationStatus(devices::PrintScanService&)> call);
 // The same for a call that sends a document to a printer: the id of the job
 // it made comes back with the notice (msg::OperationFinished::printed_job).
-bool start_printing_worker(
-    const State& state, const std::string& thread_name, NoticeTexts texts,
-    std::function<devices::PrintedJob(devices::PrintScanService&)> call);
+bool start_printing_worker(const State& state, const std::string& thread_name, NoticeTexts texts,
+                           std::function<devices::PrintedJob(devices::PrintScanService&)> call);
 
 }  // namespace app
