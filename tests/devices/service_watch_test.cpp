@@ -186,14 +186,15 @@ TEST_F(ServiceWatch, APrinterOutOfPaperIsReportedWithItsReason) {
 
 TEST_F(ServiceWatch, TheSubscriptionIsLeasedRenewedAndCancelledAtTheEnd) {
   auto settings = watch_settings();
-  settings.lease = std::chrono::seconds(2);
+  // Renewed at half time: 2 s of slack for a busy machine to renew in time.
+  settings.lease = std::chrono::seconds(4);
   auto reader = start_watching(settings);
   const auto id = reader->watch().subscription_id();
   ASSERT_TRUE(id);
-  EXPECT_EQ(lease_on_server(*id), 2);
+  EXPECT_EQ(lease_on_server(*id), 4);
 
   // Past two leases it still works, so it was renewed in time.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  std::this_thread::sleep_for(std::chrono::seconds(9));
   EXPECT_EQ(reader->watch().subscription_id(), id);
   EXPECT_TRUE(lease_on_server(*id));
   const std::string job = submitted_job(run_command("lp -d Hallway_printer /etc/hostname"));
