@@ -99,7 +99,7 @@ bool start_operation_worker(
       [call = std::move(call)](devices::PrintScanService& service)
           -> platform::Result<std::optional<std::string>, devices::OperationError> {
         auto done = call(service);
-        if (!done.ok()) return platform::err(std::move(done.error()));
+        if (!done.ok()) return platform::err(done.error());
         return std::optional<std::string>();
       });
 }
@@ -111,7 +111,7 @@ bool start_printing_worker(const State& state, const std::string& thread_name, N
       [call = std::move(call)](devices::PrintScanService& service)
           -> platform::Result<std::optional<std::string>, devices::OperationError> {
         auto job = call(service);
-        if (!job.ok()) return platform::err(std::move(job.error()));
+        if (!job.ok()) return platform::err(job.error());
         return std::optional<std::string>(std::move(job.value()));
       });
 }
