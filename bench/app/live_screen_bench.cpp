@@ -18,15 +18,11 @@
 // Needs root, like the integration tests. Prints a Markdown table.
 
 #include <cups/cups.h>
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,71 +32,20 @@
 #include "app/dispatch.hpp"
 #include "app/orvane.hpp"
 #include "devices/system/system_service.hpp"
-#include "network_isolation.hpp"
 #include "print_service_fixture.hpp"
 #include "sample_documents.hpp"
 #include "support/tree_queries.hpp"
+#include "watched_service.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using orvane_bench::logged_requests;
+using orvane_bench::other_process_cpu_ms;
+using orvane_bench::percentile;
+using orvane_bench::process_cpu_ms;
+using orvane_bench::thread_cpu_ms;
 using orvane_test::fixture;
-
-double ms_of(const timespec& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-double ms_of(const timeval& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-}
-
-double thread_cpu_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return ms_of(now);
-}
-
-// Every thread of this process, ended ones included.
-double process_cpu_ms() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return ms_of(usage.ru_utime) + ms_of(usage.ru_stime);
-}
-
-// utime + stime of another process, in milliseconds.
-double other_process_cpu_ms(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::vector<std::string> fields;
-  std::string field;
-  for (char c : line.substr(close + 2)) {
-    if (c == ' ') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (fields.size() < 13) return 0;
-  const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-std::size_t logged_requests() {
-  std::ifstream log(fixture().dir() + "/log/cups-access_log");
-  std::size_t lines = 0;
-  std::string line;
-  while (std::getline(log, line)) ++lines;
-  return lines;
-}
-
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
-  return values[std::min(at, values.size() - 1)];
-}
 
 // The window's event loop, reduced: applies what arrived, then sleeps a
 // millisecond when nothing did (the real loop sleeps until woken).
@@ -219,41 +164,15 @@ std::optional<Figures> measure(const std::string& pdf, int documents,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (geteuid() != 0) {
-    std::fprintf(stderr, "live_screen_bench runs its own cupsd and avahi and needs root.\n");
-    return 1;
-  }
   std::string why;
-  if (!orvane_test::isolate_network(why)) {
-    std::fprintf(stderr, "running without a private network: %s\n", why.c_str());
-  }
-  if (!fixture().start(why)) {
+  if (!orvane_bench::start_logged_print_service("live_screen_bench", why)) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  // Every request in the access log, not only those that change something.
-  {
-    std::ofstream conf(fixture().dir() + "/etc/cupsd.conf", std::ios::app);
-    conf << "AccessLogLevel all\n";
-  }
-  if (!fixture().script("stop-cupsd") || !fixture().script("start-cupsd")) {
-    std::fprintf(stderr, "cannot restart cupsd\n");
-    fixture().stop();
-    return 1;
-  }
   const std::string pdf = orvane_test::write_sample_pdf(fixture().dir() + "/elsewhere.pdf", 1);
-  int documents = 50;
-  std::chrono::seconds idle_for{60};
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    // The quick run of every benchmark: one pass of each path.
-    if (arg.rfind("--benchmark_min_time", 0) == 0) {
-      documents = 2;
-      idle_for = std::chrono::seconds(2);
-    } else if (arg.rfind("--", 0) != 0) {
-      documents = std::max(1, std::atoi(arg.c_str()));
-    }
-  }
+  const auto run = orvane_bench::read_run_length(argc, argv);
+  const int documents = run.documents;
+  const auto idle_for = run.idle_for;
 
   const auto figures = measure(pdf, documents, idle_for);
   fixture().stop();

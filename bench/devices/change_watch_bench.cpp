@@ -10,15 +10,12 @@
 //
 // Needs root, like the integration tests. Prints a Markdown table.
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,54 +24,22 @@
 
 #include "devices/cups/subscription_watch.hpp"
 #include "devices/system/system_service.hpp"
-#include "network_isolation.hpp"
 #include "print_service_fixture.hpp"
 #include "sample_documents.hpp"
+#include "watched_service.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using orvane_bench::logged_requests;
+using orvane_bench::other_process_cpu_ms;
+using orvane_bench::percentile;
+using orvane_bench::thread_cpu_ms;
 using orvane_test::fixture;
 
 // How long the idle figure watches; the quick run of every benchmark
 // (--benchmark_min_time) shortens it and the rest to one pass of each path.
 std::chrono::seconds idle_for{60};
-
-double thread_cpu_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// utime + stime of a process, in milliseconds.
-double process_cpu_ms(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::vector<std::string> fields;
-  std::string field;
-  for (char c : line.substr(close + 2)) {
-    if (c == ' ') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (fields.size() < 13) return 0;
-  const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-std::size_t logged_requests() {
-  std::ifstream log(fixture().dir() + "/log/cups-access_log");
-  std::size_t lines = 0;
-  std::string line;
-  while (std::getline(log, line)) ++lines;
-  return lines;
-}
 
 // Reads a watch on its own thread and timestamps every job-created event.
 class Reader {
@@ -141,12 +106,6 @@ struct Figures {
   std::size_t idle_requests = 0;
 };
 
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
-
 std::optional<Figures> measure(const std::string& label,
                                std::optional<std::chrono::milliseconds> longest_wait,
                                const std::string& pdf, int documents) {
@@ -161,11 +120,11 @@ std::optional<Figures> measure(const std::string& label,
     Reader reader(settings);
     if (!orvane_test::eventually([&] { return reader.subscribed(); })) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double cupsd_before = process_cpu_ms(cupsd);
+    const double cupsd_before = other_process_cpu_ms(cupsd);
     const std::size_t requests_before = logged_requests();
     std::this_thread::sleep_for(idle_for);
     figures.idle_requests = logged_requests() - requests_before;
-    figures.idle_cupsd_cpu_ms = process_cpu_ms(cupsd) - cupsd_before;
+    figures.idle_cupsd_cpu_ms = other_process_cpu_ms(cupsd) - cupsd_before;
     // Includes subscribing and the first read (under a millisecond).
     figures.idle_reader_cpu_ms = reader.finish();
   }
@@ -206,43 +165,16 @@ std::optional<Figures> measure(const std::string& label,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (geteuid() != 0) {
-    std::fprintf(stderr, "watch_bench runs its own cupsd and avahi and needs root.\n");
-    return 1;
-  }
   std::string why;
-  if (!orvane_test::isolate_network(why)) {
-    std::fprintf(stderr, "running without a private network: %s\n", why.c_str());
-  }
-  if (!fixture().start(why)) {
+  if (!orvane_bench::start_logged_print_service("watch_bench", why)) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  // Every request in the access log, not only those that change something.
-  {
-    std::ofstream conf(fixture().dir() + "/etc/cupsd.conf", std::ios::app);
-    conf << "AccessLogLevel all\n";
-  }
-  if (!fixture().script("stop-cupsd") || !fixture().script("start-cupsd")) {
-    std::fprintf(stderr, "cannot restart cupsd\n");
-    fixture().stop();
-    return 1;
-  }
   const std::string pdf = orvane_test::write_sample_pdf(fixture().dir() + "/watched.pdf", 1);
-  int documents = 50;
-  bool quick = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--benchmark_min_time", 0) == 0) {
-      quick = true;
-    } else if (arg.rfind("--", 0) != 0) {
-      documents = std::max(1, std::atoi(arg.c_str()));
-    }
-  }
-  if (quick) {
-    documents = 2;
-    idle_for = std::chrono::seconds(2);
-  }
+  const auto run = orvane_bench::read_run_length(argc, argv);
+  const int documents = run.documents;
+  const bool quick = run.quick;
+  idle_for = run.idle_for;
 
   struct Setting {
     const char* label;
