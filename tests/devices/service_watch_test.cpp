@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "devices/cups/connection.hpp"
 #include "devices/cups/subscription_watch.hpp"
+#include "sample_documents.hpp"
 #include "service_test.hpp"
 
 namespace orvane_test {
@@ -116,6 +118,16 @@ std::optional<int> lease_on_server(int id) {
       ippFindAttribute(response.value().get(), "notify-lease-duration", IPP_TAG_INTEGER));
 }
 
+// Sends a one-page PDF with `lp` as another program would; what lp printed.
+// A PDF goes to the fixture's printers as it is: a text file would also
+// depend on the text filter, which is not what these tests are about (and
+// cupsd has, very rarely, refused text right after start-up).
+std::string lp(const std::string& arguments) {
+  const std::string pdf = fixture().dir() + "/watched.pdf";
+  if (!std::filesystem::exists(pdf)) write_sample_pdf(pdf, 1);
+  return run_command("lp " + arguments + " " + pdf);
+}
+
 // "request id is Office_laser-3 (1 file(s))" -> "Office_laser-3".
 std::string submitted_job(const std::string& lp_output) {
   const std::string marker = "request id is ";
@@ -130,8 +142,7 @@ class ServiceWatch : public ServiceTest {};
 TEST_F(ServiceWatch, DocumentsSentAndCancelledElsewhereArriveAsEvents) {
   auto reader = start_watching(watch_settings());
   // Held, so it is still there to be cancelled.
-  const std::string id = submitted_job(
-      run_command("lp -d Office_laser -H indefinite -t 'From elsewhere' /etc/hostname"));
+  const std::string id = submitted_job(lp("-d Office_laser -H indefinite -t 'From elsewhere'"));
   ASSERT_FALSE(id.empty());
 
   EXPECT_TRUE(reader->wait_for_event([&](const ServiceEvent& event) {
@@ -161,7 +172,7 @@ TEST_F(ServiceWatch, WorksOverTheNetworkAsWithARemoteServer) {
   auto settings = watch_settings();
   settings.server.server = "127.0.0.1:" + fixture().value("ORVANE_FIXTURE_CUPS_PORT");
   auto reader = start_watching(settings);
-  const std::string id = submitted_job(run_command("lp -d Hallway_printer /etc/hostname"));
+  const std::string id = submitted_job(lp("-d Hallway_printer"));
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(reader->wait_for_event([&](const ServiceEvent& event) {
     return event.kind == ServiceEventKind::JobCreated && event.job_id == id;
@@ -175,7 +186,7 @@ TEST_F(ServiceWatch, APrinterOutOfPaperIsReportedWithItsReason) {
     std::ofstream state(fixture().dir() + "/studio-printer-state");
     state << "STATE: +media-empty\n";
   }
-  ASSERT_FALSE(submitted_job(run_command("lp -d Studio_printer /etc/hostname")).empty());
+  ASSERT_FALSE(submitted_job(lp("-d Studio_printer")).empty());
   EXPECT_TRUE(reader->wait_for_event([](const ServiceEvent& event) {
     return event.kind == ServiceEventKind::PrinterStateChanged && event.queue == "Studio_printer" &&
            // Reported with a severity suffix ("media-empty-warning").
@@ -197,7 +208,7 @@ TEST_F(ServiceWatch, TheSubscriptionIsLeasedRenewedAndCancelledAtTheEnd) {
   std::this_thread::sleep_for(std::chrono::seconds(9));
   EXPECT_EQ(reader->watch().subscription_id(), id);
   EXPECT_TRUE(lease_on_server(*id));
-  const std::string job = submitted_job(run_command("lp -d Hallway_printer /etc/hostname"));
+  const std::string job = submitted_job(lp("-d Hallway_printer"));
   EXPECT_TRUE(
       reader->wait_for_event([&](const ServiceEvent& event) { return event.job_id == job; }));
 
@@ -219,7 +230,7 @@ TEST_F(ServiceWatch, AKilledSchedulerIsReportedOnceThenTheWatchResubscribes) {
   ASSERT_TRUE(fixture().script("start-cupsd"));
   EXPECT_TRUE(reader->wait_for_state(WatchState::Watching, /*missed=*/true));
   // Events flow again, on whichever subscription the scheduler now has.
-  const std::string job = submitted_job(run_command("lp -d Office_laser /etc/hostname"));
+  const std::string job = submitted_job(lp("-d Office_laser"));
   ASSERT_FALSE(job.empty());
   EXPECT_TRUE(
       reader->wait_for_event([&](const ServiceEvent& event) { return event.job_id == job; }));
@@ -250,7 +261,7 @@ TEST_F(ServiceWatch, TheServiceHandsOutAWatchOnItsOwnScheduler) {
     EXPECT_EQ(update.state, WatchState::Watching);
     EXPECT_FALSE(update.events.empty());
   });
-  const std::string job = submitted_job(run_command("lp -d Office_laser /etc/hostname"));
+  const std::string job = submitted_job(lp("-d Office_laser"));
   EXPECT_FALSE(job.empty());
   reader.join();
   watch->stop();
