@@ -5,6 +5,7 @@
 //   cups_as_account pause|resume|prefer QUEUE
 //   cups_as_account print QUEUE FILE
 //   cups_as_account cancel JOB_ID
+//   cups_as_account add URI NAME     (a driverless printer's queue)
 //
 // The credential provider answers from stdin, one line per question:
 // "USER PASSWORD", or "-" to give up; no more lines means giving up too.
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     }
   } else if (operation == "cancel") {
     note(client.cancel_job(target));
+  } else if (operation == "add") {
+    note(client.add_driverless(target, file));
   } else {
     std::cerr << "unknown operation " << operation << "\n";
     return 2;

@@ -158,6 +158,36 @@ TEST_F(StockPolicy, AnOrdinaryUsersPreferredPrinterIsTheirOwn) {
   EXPECT_NE(text.str().find("Default Office_laser"), std::string::npos) << text.str();
 }
 
+TEST_F(StockPolicy, AddingAPrinterTakesAnAdministrator) {
+  // The announced printer, by the plain address a queue can be removed by.
+  const std::string uri = fixture().value("ORVANE_FIXTURE_IPP4_URI");
+  ASSERT_FALSE(uri.empty());
+  const auto exists = [](const std::string& queue) {
+    return run_command("lpstat -p " + queue + " 2>&1").find("printer " + queue) !=
+           std::string::npos;
+  };
+  const auto remove = [&](const std::string& queue) {
+    run_command("lpadmin -x " + queue);
+    return !exists(queue);
+  };
+
+  auto report = as(kUser, "--no-provider add " + uri + " Garden", "");
+  EXPECT_EQ(report["result"], "not-allowed") << report["detail"];
+  EXPECT_FALSE(exists("Garden"));
+
+  report = as(kUser, "add " + uri + " Garden", answer(kAdmin, password_));
+  EXPECT_EQ(report["result"], "ok") << report["detail"];
+  EXPECT_EQ(report["asked"], "1");
+  EXPECT_TRUE(exists("Garden"));
+  EXPECT_TRUE(remove("Garden"));
+
+  report = as(kAdmin, "add " + uri + " Garden");
+  EXPECT_EQ(report["result"], "ok") << report["detail"];
+  EXPECT_EQ(report["asked"], "0");
+  EXPECT_TRUE(exists("Garden"));
+  EXPECT_TRUE(remove("Garden"));
+}
+
 TEST_F(StockPolicy, UsersCancelTheirOwnDocumentsButNotOthers) {
   // Documents wait on a paused printer.
   ASSERT_EQ(std::system("cupsdisable Office_laser"), 0);
