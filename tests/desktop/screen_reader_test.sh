@@ -11,7 +11,8 @@
 #   screen_reader_test.sh SOURCE_DIR ORVANE_BINARY
 set -euo pipefail
 readonly source_dir=$1 binary=$2
-readonly here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+readonly here
 # pyatspi is Debian's, built for the system's interpreter, not whichever
 # python3 comes first on PATH.
 readonly python=/usr/bin/python3
@@ -28,8 +29,9 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "the sandbox's namespaces need root"
-[ -x "$launcher_bin" ] && [ -x "$registry_bin" ] ||
+if [ ! -x "$launcher_bin" ] || [ ! -x "$registry_bin" ]; then
   skip "no AT-SPI bus: install at-spi2-core (scripts/bootstrap does)"
+fi
 "$python" -c 'import pyatspi' 2>/dev/null ||
   skip "no AT-SPI client: install python3-pyatspi (scripts/bootstrap does)"
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"

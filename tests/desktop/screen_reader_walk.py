@@ -158,7 +158,9 @@ class Walk:
                             return app, frame
             return None
 
-        self.app, self.frame = self.wait(f"no application 'orvane' with a frame {APP_TITLE!r}", probe, 40)
+        self.app, self.frame = self.wait(
+            f"no application 'orvane' with a frame {APP_TITLE!r}", probe, 40
+        )
 
     def dashboard(self):
         # Each printer is a card: a group named by the printer, with the
@@ -166,7 +168,8 @@ class Walk:
         for printer in PRINTERS:
             card = self.one("panel", printer)
             self.one("push button", "Open", within=card)
-        for button in ("Add printer", "Print a document", "Refresh", "Start scanning", "Check devices"):
+        buttons = ("Add printer", "Print a document", "Refresh", "Start scanning", "Check devices")
+        for button in buttons:
             self.one("push button", button)
 
     def choose_document(self, path):
@@ -179,14 +182,21 @@ class Walk:
         entry.queryEditableText().setTextContents(path)
         # The dialog moves into the document's folder and keeps its name.
         name = os.path.basename(path)
-        self.wait("the file name field did not take the document", lambda: entry.queryText().getText(0, -1) in (path, name))
+        self.wait(
+            "the file name field did not take the document",
+            lambda: entry.queryText().getText(0, -1) in (path, name),
+        )
         self.press("push button", "Choose", within=dialog)
 
     def print_view(self):
+        # The chosen document is a group of its own, named by the file.
+        self.one("panel", "letter.pdf")
         # Qt names a combo box on Linux by what it shows; what it is for is
         # the name of the card it sits in.
         printer_card = self.one("panel", "Printer")
-        printer = self.wait("no combo box in the printer card", lambda: find_all(printer_card, "combo box"))
+        printer = self.wait(
+            "no combo box in the printer card", lambda: find_all(printer_card, "combo box")
+        )
         if len(printer) != 1:
             raise WalkFailed(f"{len(printer)} combo boxes in the printer card")
         printer = printer[0]
@@ -199,37 +209,45 @@ class Walk:
         value = copies.queryValue()
         if (value.minimumValue, value.maximumValue, value.currentValue) != (1, 99, 1):
             raise WalkFailed(
-                f"copies: {value.currentValue} in {value.minimumValue}..{value.maximumValue}, not 1 in 1..99"
+                f"copies: {value.currentValue} in {value.minimumValue}..{value.maximumValue},"
+                " not 1 in 1..99"
             )
         self.one("panel", "Printing options")
 
         both_sides = self.one("check box", "Print on both sides")
-        if fresh(both_sides).getState().contains(pyatspi.STATE_CHECKED):
+        if self.checked(both_sides):
             raise WalkFailed("'Print on both sides' starts checked")
         self.act(both_sides, "Toggle", "Press")
         self.wait(
             "'Print on both sides' is not checked after its action",
-            lambda: fresh(self.one("check box", "Print on both sides")).getState().contains(pyatspi.STATE_CHECKED),
+            lambda: self.checked(self.one("check box", "Print on both sides")),
         )
-        self.wait("the window's own switch did not turn on", lambda: self.toggle_values() == [True])
+        self.wait("the window's own switch did not turn on", lambda: self.toggles() == [True])
         self.act(self.one("check box", "Print on both sides"), "Toggle", "Press")
-        self.wait("the window's own switch did not turn off again", lambda: self.toggle_values() == [False])
+        self.wait(
+            "'Print on both sides' is still checked after its second action",
+            lambda: not self.checked(self.one("check box", "Print on both sides")),
+        )
+        self.wait("the window's own switch did not turn off", lambda: self.toggles() == [False])
 
         # Copies through the value interface, as a screen reader's arrow keys do.
         self.one("spin button", "Number of copies").queryValue().currentValue = 3
-        self.wait("the window's copies did not follow the spin button", lambda: self.copies_values() == [3])
+        self.wait(
+            "the window's copies did not follow the spin button", lambda: self.copies() == [3]
+        )
 
         self.press("push button", "Cancel")
 
     def nodes(self, kind):
+        """The window's own widgets of this kind, from its bus service's tree."""
         found = []
 
         def walk(node):
             if node.get("kind") == kind:
                 found.append(node)
-            for key in ("children",):
-                for child in node.get(key, []):
-                    walk(child)
+            for child in node.get("children", []):
+                walk(child)
+            # A card keeps its parts under their own keys.
             for key in ("content", "action"):
                 if key in node:
                     walk(node[key])
@@ -237,10 +255,14 @@ class Walk:
         walk(self.tree())
         return found
 
-    def toggle_values(self):
+    @staticmethod
+    def checked(acc):
+        return fresh(acc).getState().contains(pyatspi.STATE_CHECKED)
+
+    def toggles(self):
         return [node["value"] for node in self.nodes("Toggle")]
 
-    def copies_values(self):
+    def copies(self):
         return [node["value"] for node in self.nodes("NumberInput")]
 
     def choice_groups(self):
@@ -266,10 +288,11 @@ class Walk:
         groups = self.wait("no group of radio buttons", self.choice_groups)
         for group, radios in groups:
             if not group.name:
-                raise WalkFailed(f"a group of radio buttons without a name: {[r.name for r in radios]}")
+                names = [r.name for r in radios]
+                raise WalkFailed(f"a group of radio buttons without a name: {names}")
             if any(not r.name for r in radios):
                 raise WalkFailed(f"an unnamed radio button in {group.name!r}")
-            checked = [r.name for r in radios if fresh(r).getState().contains(pyatspi.STATE_CHECKED)]
+            checked = [r.name for r in radios if self.checked(r)]
             if len(checked) != 1:
                 raise WalkFailed(f"{group.name!r} has {checked} checked, not one")
 
@@ -282,7 +305,10 @@ class Walk:
         page = self.one("panel", "Page 1 of 1")
         self.wait("no words recognized on the scanned page", lambda: self.recognized(page))
         # Beside the header's back control, the review ends with one of its own.
-        back = self.wait("no way back from the review", lambda: find_all(self.frame, "push button", "Back to Orvane"))
+        back = self.wait(
+            "no way back from the review",
+            lambda: find_all(self.frame, "push button", "Back to Orvane"),
+        )
         self.act(back[0], "Press")
         self.one("push button", "Review scanned pages")
 
@@ -340,7 +366,8 @@ def write_pdf(path):
     xref = len(body)
     body += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
     body += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
-    body += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    body += b"trailer\n<< /Size %d /Root 1 0 R >>\n" % (len(objects) + 1)
+    body += b"startxref\n%d\n%%%%EOF\n" % xref
     with open(path, "wb") as out:
         out.write(body)
 
