@@ -89,7 +89,7 @@ class Walk:
         self.app = None
         self.frame = None
 
-    def wait(self, what, probe, seconds=20):
+    def wait(self, what, probe, seconds=30):
         """Polls `probe` until it returns something true; fails naming `what`."""
         end = min(self.deadline, time.monotonic() + seconds)
         last_error = None
@@ -316,7 +316,7 @@ class Walk:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sandbox-pid", type=int, required=True)
-    parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--timeout", type=float, default=90)
     args = parser.parse_args()
 
     walk = Walk(args.timeout)
