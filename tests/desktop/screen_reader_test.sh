@@ -6,7 +6,8 @@
 #
 # The test starts its own session bus and its own accessibility bus
 # (at-spi-bus-launcher, at-spi2-registryd); the machine's buses are never
-# used. Runs under xvfb-run.
+# used, and it runs its own X server (Xvfb picks a free display itself, so
+# tests running side by side never share one).
 #
 #   screen_reader_test.sh SOURCE_DIR ORVANE_BINARY
 set -euo pipefail
@@ -34,7 +35,6 @@ if [ ! -x "$launcher_bin" ] || [ ! -x "$registry_bin" ]; then
 fi
 "$python" -c 'import pyatspi' 2>/dev/null ||
   skip "no AT-SPI client: install python3-pyatspi (scripts/bootstrap does)"
-[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
 
 work=$(mktemp -d /tmp/orvane-screen-reader-test.XXXXXX)
 chmod 755 "$work"
@@ -51,6 +51,30 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+
+# Waits up to 20 s for a part of the stack; failing, shows what each said.
+wait_for() {
+  local what=$1 log
+  shift
+  for _ in $(seq 1 200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  for log in "$work"/*.log; do
+    echo "--- $(basename "$log")" >&2
+    tail -n 20 "$log" >&2
+  done
+  fail "$what"
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display_ready() { [ -s "$work/display" ]; }
+wait_for "Xvfb did not start" display_ready
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY XAUTHORITY
 
 # A session bus of the test's own, on a socket in its folder: a path, not
 # an abstract name, so the window in the sandbox's network namespace reaches
@@ -80,15 +104,6 @@ unset AT_SPI_BUS_ADDRESS
 has_name() {
   dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
-}
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 1 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
 }
 wait_for "the private session bus did not start" \
   dbus-send --session --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping 2>/dev/null

@@ -189,8 +189,10 @@ class Walk:
         self.press("push button", "Choose", within=dialog)
 
     def print_view(self):
-        # The chosen document is a group of its own, named by the file.
+        # The chosen document is a group of its own, named by the file, and
+        # the back control says where it goes.
         self.one("panel", "letter.pdf")
+        self.one("push button", "Back to Orvane")
         # Qt names a combo box on Linux by what it shows; what it is for is
         # the name of the card it sits in.
         printer_card = self.one("panel", "Printer")
