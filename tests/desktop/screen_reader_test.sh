@@ -137,7 +137,7 @@ pids+=($!)
 sandbox=$!
 
 status=0
-"$python" "$here/screen_reader_walk.py" --sandbox-pid "$sandbox" --timeout 90 || status=$?
+"$python" -B "$here/screen_reader_walk.py" --sandbox-pid "$sandbox" --timeout 90 || status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- sandbox log" >&2
   tail -n 40 "$work/sandbox.log" >&2
