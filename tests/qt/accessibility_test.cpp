@@ -167,6 +167,26 @@ TEST(Accessibility, EveryControlKindTellsItsRoleNameStateAndValue) {
   ASSERT_NE(progress->valueInterface(), nullptr);
 }
 
+// A card drawn without a title of its own (a printer on the dashboard) is
+// still a group a screen reader can name: by the first text it shows.
+TEST(Accessibility, ACardWithoutATitleIsNamedByItsFirstText) {
+  auto text = [](std::string words) {
+    auto widget = make<ui::Text>();
+    widget->text = std::move(words);
+    return widget;
+  };
+  auto card = make<ui::Container>();
+  card->card_look = true;
+  card->with_child(column(text("Hallway printer"), text("Ready"), button("orvane.open", "Open")));
+  auto shown = show(column(std::move(card)));
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(shown.window.get());
+  ASSERT_NE(window, nullptr);
+
+  QAccessibleInterface* group = find(window, QAccessible::Grouping, "Hallway printer");
+  ASSERT_NE(group, nullptr);
+  EXPECT_NE(find(group, QAccessible::Button, "Open"), nullptr);
+}
+
 TEST(Accessibility, ANoticeIsAnnouncedOnceWhenItAppears) {
   Announcements announcements;
   auto shown = show(column(text("Nothing yet")));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 
@@ -51,6 +52,34 @@ class RadioOption final : public QAccessibleWidget {
   QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// The first text shown inside `widget`, in the order its parts were added:
+// the title a card without a header starts with.
+QString first_text(const QWidget& widget) {
+  for (QObject* object : widget.children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (!child || child->isHidden()) continue;
+    if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
+      return label->text();
+    }
+    if (QString text = first_text(*child); !text.isEmpty()) return text;
+  }
+  return {};
+}
+
+// A card or other group: one without a name of its own is named by the text
+// it starts with (a printer card by its printer), so that moving into it
+// says which one it is rather than just "panel".
+class Group final : public QAccessibleWidget {
+ public:
+  explicit Group(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+
+  QString text(QAccessible::Text kind) const override {
+    QString text = QAccessibleWidget::text(kind);
+    if (kind == QAccessible::Name && text.isEmpty()) text = first_text(*widget());
+    return text;
+  }
+};
+
 QAccessibleInterface* orvane_factory(const QString&, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget) return nullptr;
@@ -59,7 +88,9 @@ QAccessibleInterface* orvane_factory(const QString&, QObject* object) {
   }
   const QVariant role = widget->property(kRoleProperty);
   if (role.isValid()) {
-    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    const auto as_role = static_cast<QAccessible::Role>(role.toInt());
+    if (as_role == QAccessible::Grouping) return new Group(widget);
+    return new QAccessibleWidget(widget, as_role);
   }
   return nullptr;
 }
