@@ -14,6 +14,7 @@
 #include "scan/recognition.hpp"
 #include "scan/scan.hpp"
 #include "scan/scan_options.hpp"
+#include "scan/stored_page.hpp"
 #include "scan/two_pass.hpp"
 
 namespace scan {
@@ -82,8 +83,14 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     ++delivered;
     PreparedPage prepared = prepare_page(std::move(rgba), request.page_options);
     blanks.push_back(prepared.blank);
-    if (prepared.blank) {
+    // The next sheet's number, told at once: after a blank page the count of
+    // kept pages is behind, and the scanner may not tell before it is done.
+    const auto tell_next_sheet = [&] {
       last_told.reset();
+      request.sender.send(app::msg::ScanProgress{batch, delivered + 1, std::nullopt});
+    };
+    if (prepared.blank) {
+      tell_next_sheet();
       return;
     }
     app::ScannedPage page;
@@ -104,6 +111,9 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
                                })
             : platform::SharedBytes(encoded);
     PendingText pending{page.encoded_image, page.pixels, page.width, page.height};
+    // The recognizer holds the pixels as long as it needs them; the document
+    // keeps the file.
+    release_pixels(page);
     if (!recognizer) start_recognizer();
     if (*recognizer) {
       page.status_text = kReadingText;
@@ -119,7 +129,11 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
       page.words = std::move(reading.words);
       request.sender.send(app::msg::ScanPageArrived{batch, page});
     }
-    last_told.reset();
+    if (std::find(blanks.begin(), blanks.end(), true) != blanks.end()) {
+      tell_next_sheet();
+    } else {
+      last_told.reset();
+    }
   };
   events.progress = [&](std::uint32_t page, std::uint8_t percent) {
     // Every tenth is enough for the eye, and each one rebuilds the view.
@@ -152,6 +166,8 @@ void start_batch(app::State& state, ScanRequest request) {
 void batch_page_arrived(app::State& state, app::msg::ScanPageArrived& message) {
   if (!state.scan_batch || state.scan_batch->id != message.batch) return;
   state.scanned_pages.push_back(std::move(message.page));
+  // Straightened pages whose files are made by now give up their pixels.
+  release_pixels_not_reviewed(state);
   ++state.scan_batch->received;
   state.scan_batch->page = state.scan_batch->received + 1;
   state.scan_batch->percent.reset();

@@ -123,6 +123,34 @@ TEST(PageOptions, AFeederBatchLeavesOutBlankPagesAndCountsThem) {
   }
 }
 
+// The sheet being read is named as soon as a blank one is left out, not only
+// when the scanner next tells its progress.
+TEST(PageOptions, TheSheetNumberCountsBlankPagesAtOnce) {
+  const devices::Bytes blank = scanned_png(kBlank, 11);
+  const devices::Bytes line = scanned_png(kShortLine, 12);
+  const struct {
+    const char* name;
+    std::vector<devices::Bytes> stack;
+  } cases[] = {
+      {"a blank page just left out", {line, blank, line}},
+      {"a page kept after a blank one", {blank, line, line}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.service->batch_pages = c.stack;
+    f.service->hold_after_pages = 2;  // before the third sheet says anything
+    f.open_scan();
+    choose_feeder(f);
+    switch_on(f, "orvane.scan.skip-blank");
+    f.press("orvane.scan.start");
+    EXPECT_TRUE(f.pump_until([&] { return f.shows("Scanning page 3…"); }));
+    f.service->release();
+    ASSERT_TRUE(f.pump_until([&] { return !f.state().scan_in_progress; }, std::chrono::minutes(2)));
+    EXPECT_EQ(f.state().scanned_pages.size(), 2u);
+  }
+}
+
 TEST(PageOptions, OnlyBlankPagesMeansNothingAddedAndSaysWhy) {
   const struct {
     const char* name;
