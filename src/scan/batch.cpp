@@ -39,7 +39,17 @@ ScanReading read_text(const PendingText& page, std::string_view language_code) {
 void recognition_worker(platform::Receiver<PendingText> pages, const app::MessageSender& sender,
                         std::string_view language_code) {
   while (std::optional<PendingText> page = pages.recv()) {
+    // Queued pages wait as their files: a feeder faster than the engine
+    // would otherwise hold every waiting page's full pixels.
+    auto pixels = full_pixels(page->pixels, page->encoded, page->width, page->height);
+    if (!pixels || !pixels.value()) {
+      sender.send(app::msg::RecognitionFinished{
+          page->encoded, platform::err(std::string("The scanned page image could not be read."))});
+      continue;
+    }
+    page->pixels = std::move(pixels).value();
     ScanReading reading = read_text(*page, language_code);
+    page->pixels.reset();
     sender.send(app::msg::RecognitionFinished{page->encoded, std::move(reading.text),
                                               std::move(reading.words)});
   }
@@ -119,6 +129,9 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
       page.status_text = kReadingText;
       page.recognition_running = true;
       request.sender.send(app::msg::ScanPageArrived{batch, page});
+      // A straightened page's PNG may still be in the making (or fail): it
+      // is read from the pixels it was made of.
+      if (!stands_for_png(pending.encoded)) pending.pixels.reset();
       to_recognition.send(std::move(pending));
     } else {
       // Without a thread of its own the text is read here, before the next

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scan/blank_page.hpp"
 #include "scan/deferred_png.hpp"
 #include "scan/image_codec.hpp"
@@ -145,6 +147,11 @@ TEST(PageOptions, TheSheetNumberCountsBlankPagesAtOnce) {
     switch_on(f, "orvane.scan.skip-blank");
     f.press("orvane.scan.start");
     EXPECT_TRUE(f.pump_until([&] { return f.shows("Scanning page 3…"); }));
+    // Released only once the feeder holds, or it would hold for good.
+    ASSERT_TRUE(f.pump_until([&] {
+      const auto calls = f.service->calls();
+      return std::find(calls.begin(), calls.end(), "scan_batch waits") != calls.end();
+    }));
     f.service->release();
     ASSERT_TRUE(f.pump_until([&] { return !f.state().scan_in_progress; }, std::chrono::minutes(2)));
     EXPECT_EQ(f.state().scanned_pages.size(), 2u);
