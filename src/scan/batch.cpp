@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,8 +38,9 @@ ScanReading read_text(const PendingText& page, std::string_view language_code) {
 }
 
 void recognition_worker(platform::Receiver<PendingText> pages, const app::MessageSender& sender,
-                        std::string_view language_code) {
+                        std::string_view language_code, std::atomic<std::uint32_t>& waiting) {
   while (std::optional<PendingText> page = pages.recv()) {
+    waiting.fetch_sub(1);
     // Queued pages wait as their files: a feeder faster than the engine
     // would otherwise hold every waiting page's full pixels.
     auto pixels = full_pixels(page->pixels, page->encoded, page->width, page->height);
@@ -61,6 +63,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
                   const app::ScanBatchId& batch) {
   auto queue = platform::channel<PendingText>();
   platform::Sender<PendingText>& to_recognition = queue.first;
+  // Pages sent to the recognizer and not yet taken up by it.
+  auto waiting = std::make_shared<std::atomic<std::uint32_t>>(0);
   const std::string_view code = request.language_code;
   // Started with the first page, so that a batch that brings none starts
   // nothing more.
@@ -69,7 +73,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     recognizer = platform::spawn_worker(
         "qiro-recognize-scanned-page",
         [pages = std::make_shared<platform::Receiver<PendingText>>(std::move(queue.second)),
-         sender = request.sender, code] { recognition_worker(std::move(*pages), sender, code); });
+         sender = request.sender, code,
+         waiting] { recognition_worker(std::move(*pages), sender, code, *waiting); });
   };
 
   std::uint32_t delivered = 0;
@@ -129,9 +134,12 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
       page.status_text = kReadingText;
       page.recognition_running = true;
       request.sender.send(app::msg::ScanPageArrived{batch, page});
+      // The page next in line keeps its pixels, so that a recognizer that
+      // keeps up decodes nothing again; pages behind it wait as their files.
       // A straightened page's PNG may still be in the making (or fail): it
       // is read from the pixels it was made of.
-      if (!stands_for_png(pending.encoded)) pending.pixels.reset();
+      if (waiting->load() > 0 && !stands_for_png(pending.encoded)) pending.pixels.reset();
+      waiting->fetch_add(1);
       to_recognition.send(std::move(pending));
     } else {
       // Without a thread of its own the text is read here, before the next
