@@ -37,7 +37,7 @@ TEST(StoredPage, FullPixelsComeFromThePageOrItsFile) {
   const platform::SharedBytes jpeg = [&] {
     QByteArray out;
     QBuffer buffer(&out);
-    const QImage q(image.pixels.data(), 12, 7, 12 * 4, QImage::Format_RGBA8888);
+    const QImage q(image.pixels.data(), 12, 7, qsizetype{12} * 4, QImage::Format_RGBA8888);
     EXPECT_TRUE(q.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPEG", 95));
     return bytes_of(std::vector<std::uint8_t>(out.begin(), out.end()));
   }();
