@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "scan/recognition.hpp"
 #include "scan/scan.hpp"
 #include "scan/scan_options.hpp"
+#include "scan/stored_page.hpp"
 #include "scan/two_pass.hpp"
 
 namespace scan {
@@ -36,9 +38,20 @@ ScanReading read_text(const PendingText& page, std::string_view language_code) {
 }
 
 void recognition_worker(platform::Receiver<PendingText> pages, const app::MessageSender& sender,
-                        std::string_view language_code) {
+                        std::string_view language_code, std::atomic<std::uint32_t>& waiting) {
   while (std::optional<PendingText> page = pages.recv()) {
+    waiting.fetch_sub(1);
+    // Queued pages wait as their files: a feeder faster than the engine
+    // would otherwise hold every waiting page's full pixels.
+    auto pixels = full_pixels(page->pixels, page->encoded, page->width, page->height);
+    if (!pixels || !pixels.value()) {
+      sender.send(app::msg::RecognitionFinished{
+          page->encoded, platform::err(std::string("The scanned page image could not be read."))});
+      continue;
+    }
+    page->pixels = std::move(pixels).value();
     ScanReading reading = read_text(*page, language_code);
+    page->pixels.reset();
     sender.send(app::msg::RecognitionFinished{page->encoded, std::move(reading.text),
                                               std::move(reading.words)});
   }
@@ -50,6 +63,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
                   const app::ScanBatchId& batch) {
   auto queue = platform::channel<PendingText>();
   platform::Sender<PendingText>& to_recognition = queue.first;
+  // Pages sent to the recognizer and not yet taken up by it.
+  auto waiting = std::make_shared<std::atomic<std::uint32_t>>(0);
   const std::string_view code = request.language_code;
   // Started with the first page, so that a batch that brings none starts
   // nothing more.
@@ -58,7 +73,8 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     recognizer = platform::spawn_worker(
         "qiro-recognize-scanned-page",
         [pages = std::make_shared<platform::Receiver<PendingText>>(std::move(queue.second)),
-         sender = request.sender, code] { recognition_worker(std::move(*pages), sender, code); });
+         sender = request.sender, code,
+         waiting] { recognition_worker(std::move(*pages), sender, code, *waiting); });
   };
 
   std::uint32_t delivered = 0;
@@ -82,8 +98,14 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
     ++delivered;
     PreparedPage prepared = prepare_page(std::move(rgba), request.page_options);
     blanks.push_back(prepared.blank);
-    if (prepared.blank) {
+    // The next sheet's number, told at once: after a blank page the count of
+    // kept pages is behind, and the scanner may not tell before it is done.
+    const auto tell_next_sheet = [&] {
       last_told.reset();
+      request.sender.send(app::msg::ScanProgress{batch, delivered + 1, std::nullopt});
+    };
+    if (prepared.blank) {
+      tell_next_sheet();
       return;
     }
     app::ScannedPage page;
@@ -104,11 +126,20 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
                                })
             : platform::SharedBytes(encoded);
     PendingText pending{page.encoded_image, page.pixels, page.width, page.height};
+    // The recognizer holds the pixels as long as it needs them; the document
+    // keeps the file.
+    release_pixels(page);
     if (!recognizer) start_recognizer();
     if (*recognizer) {
       page.status_text = kReadingText;
       page.recognition_running = true;
       request.sender.send(app::msg::ScanPageArrived{batch, page});
+      // The page next in line keeps its pixels, so that a recognizer that
+      // keeps up decodes nothing again; pages behind it wait as their files.
+      // A straightened page's PNG may still be in the making (or fail): it
+      // is read from the pixels it was made of.
+      if (waiting->load() > 0 && !stands_for_png(pending.encoded)) pending.pixels.reset();
+      waiting->fetch_add(1);
       to_recognition.send(std::move(pending));
     } else {
       // Without a thread of its own the text is read here, before the next
@@ -119,7 +150,11 @@ void batch_worker(const ScanRequest& request, devices::PrintScanService& service
       page.words = std::move(reading.words);
       request.sender.send(app::msg::ScanPageArrived{batch, page});
     }
-    last_told.reset();
+    if (std::find(blanks.begin(), blanks.end(), true) != blanks.end()) {
+      tell_next_sheet();
+    } else {
+      last_told.reset();
+    }
   };
   events.progress = [&](std::uint32_t page, std::uint8_t percent) {
     // Every tenth is enough for the eye, and each one rebuilds the view.
@@ -152,6 +187,8 @@ void start_batch(app::State& state, ScanRequest request) {
 void batch_page_arrived(app::State& state, app::msg::ScanPageArrived& message) {
   if (!state.scan_batch || state.scan_batch->id != message.batch) return;
   state.scanned_pages.push_back(std::move(message.page));
+  // Straightened pages whose files are made by now give up their pixels.
+  release_pixels_not_reviewed(state);
   ++state.scan_batch->received;
   state.scan_batch->page = state.scan_batch->received + 1;
   state.scan_batch->percent.reset();

@@ -130,12 +130,15 @@ void scan_finished(app::State& state, app::msg::ScanFinished& message) {
   }
   state.scanned_pages.push_back(std::move(message.outcome.value()));
   state.current_page_index = state.scanned_pages.size() - 1;
+  // The page keeps its pixels only while it is under review.
+  if (state.shown_view != app::ScreenView::Scan) release_pixels_not_reviewed(state);
   // A capture that finishes after the user left the scan view joins the
   // document without taking over the view on screen; the dashboard tells of
   // the unsaved page.
   if (state.shown_view == app::ScreenView::Dashboard) views::show_dashboard(state);
   if (state.shown_view != app::ScreenView::Scan) return;
   state.current_page_view = state.scanned_pages.back();
+  release_pixels_not_reviewed(state);
   reset_selection(state);
   show_scan_view(state);
 }

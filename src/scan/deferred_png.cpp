@@ -41,6 +41,11 @@ class PendingPng {
     return *result_;
   }
 
+  bool made() {
+    std::lock_guard lock(mutex_);
+    return result_ && result_->ok();
+  }
+
  private:
   Encoded encode() const {
     auto view = rgba_view(pixels_, width_, height_);
@@ -124,6 +129,12 @@ platform::SharedBytes encode_png_later(
 
 bool stands_for_png(const platform::SharedBytes& encoded) {
   return find_pending(encoded) != nullptr;
+}
+
+bool image_at_hand(const platform::SharedBytes& encoded) {
+  if (!encoded) return false;
+  if (auto pending = find_pending(encoded)) return pending->made();
+  return !encoded->empty();
 }
 
 platform::Result<platform::SharedBytes> resolve_encoded_image(

@@ -27,6 +27,10 @@ platform::SharedBytes encode_png_later(
 // True for a buffer returned by encode_png_later (while it is alive).
 bool stands_for_png(const platform::SharedBytes& encoded);
 
+// True when the bytes of an encoded image are there without waiting: a
+// non-empty buffer, or one standing for a PNG that was made.
+bool image_at_hand(const platform::SharedBytes& encoded);
+
 // The bytes of an encoded image: the buffer itself, or the finished PNG it
 // stands for, waiting for the encoding (or doing it) when needed. Blocks:
 // worker threads only. The error is the encoder's reason.

@@ -17,6 +17,7 @@ void open_scan(app::State& state) {
   abandon_batch(state);
   state.notice.reset();
   state.current_page_view.reset();
+  release_pixels_not_reviewed(state);
   // Pages nobody saved stay: the document ends only with a successful
   // "Save document" or a confirmed discard.
   state.discard_requested = false;
@@ -31,6 +32,7 @@ void open_scan(app::State& state) {
 void scan_another_page(app::State& state) {
   state.notice.reset();
   state.current_page_view.reset();
+  release_pixels_not_reviewed(state);
   show_scan_view(state);
 }
 

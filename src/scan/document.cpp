@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "scan/stored_page.hpp"
+
 namespace scan {
 namespace {
 
@@ -20,12 +22,33 @@ app::ScannedPage* current_page(app::State& state) {
   return &state.scanned_pages[state.current_page_index];
 }
 
-void refresh_view_copy(app::State& state) {
-  if (const app::ScannedPage* page = current_page(state)) {
-    state.current_page_view = *page;
-  } else {
-    state.current_page_view.reset();
+void release_pixels_not_reviewed(app::State& state) {
+  auto& pages = state.scanned_pages;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (!state.current_page_view || i != state.current_page_index) release_pixels(pages[i]);
   }
+}
+
+void refresh_view_copy(app::State& state) {
+  app::ScannedPage* page = current_page(state);
+  if (!page) {
+    state.current_page_view.reset();
+    release_pixels_not_reviewed(state);
+    return;
+  }
+  if (!page->pixels) {
+    // The page comes up for review: its pixels are decoded while it is the
+    // current page. When its file cannot be read it is still shown (its
+    // text, its place in the document) and keeps that file.
+    auto pixels = full_pixels(*page);
+    if (pixels) {
+      page->pixels = std::move(pixels).value();
+    } else {
+      state.notice = app::Notice{"Could not show this page", pixels.error(), false};
+    }
+  }
+  state.current_page_view = *page;
+  release_pixels_not_reviewed(state);
 }
 
 void reset_selection(app::State& state) { state.crop_selection.set(app::CropSelection{}); }

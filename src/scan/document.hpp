@@ -10,7 +10,13 @@ namespace scan {
 app::ScannedPage* current_page(app::State& state);
 
 // current_page_view = a copy of the current page, or absent without one.
+// The current page gets its full pixels (decoded from its file when it has
+// none); the other pages give theirs up (release_pixels_not_reviewed).
 void refresh_view_copy(app::State& state);
+
+// Every page but the one under review keeps only its file (see
+// scan/stored_page.hpp).
+void release_pixels_not_reviewed(app::State& state);
 
 // The crop editor's selection back to the whole page.
 void reset_selection(app::State& state);

@@ -9,6 +9,7 @@
 #include "scan/document.hpp"
 #include "scan/page_pixels.hpp"
 #include "scan/scan.hpp"
+#include "scan/stored_page.hpp"
 
 namespace scan {
 namespace {
@@ -44,7 +45,9 @@ void rotate_page(app::State& state) {
     show_scan_view(state);
     return;
   }
-  auto view = rgba_view(page->pixels, page->width, page->height);
+  auto pixels = full_pixels(*page);
+  if (!pixels) return fail(state, "Could not rotate this page", pixels.error());
+  auto view = rgba_view(pixels.value(), page->width, page->height);
   if (!view) return fail(state, "Could not rotate this page", view.error());
   store_edit(*page, rotate_clockwise(view.value()),
              "Text recognition needs updating after rotation.", state.message_sender);
@@ -64,7 +67,9 @@ void apply_crop(app::State& state) {
   if (!crop_selection_valid(selection)) {
     return fail(state, "Could not crop this page", "crop selection was invalid");
   }
-  auto view = rgba_view(page->pixels, page->width, page->height);
+  auto pixels = full_pixels(*page);
+  if (!pixels) return fail(state, "Could not crop this page", pixels.error());
+  auto view = rgba_view(pixels.value(), page->width, page->height);
   if (!view) return fail(state, "Could not crop this page", view.error());
   const PixelRect rect = crop_rectangle(selection, view->width, view->height);
   store_edit(*page, crop(view.value(), rect), "Text recognition needs updating after cropping.",

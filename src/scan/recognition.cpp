@@ -14,6 +14,7 @@
 #include "scan/page_pixels.hpp"
 #include "scan/page_words.hpp"
 #include "scan/scan.hpp"
+#include "scan/stored_page.hpp"
 
 namespace scan {
 namespace {
@@ -75,7 +76,11 @@ app::msg::RecognitionFinished read_page_pixels(const platform::SharedBytes& enco
                                                const platform::SharedBytes& pixels,
                                                std::uint32_t width, std::uint32_t height,
                                                const std::string& language_name) {
-  auto view = rgba_view(pixels, width, height);
+  // A page at rest has only its file: its pixels are decoded here, off the
+  // UI thread, and dropped with this call.
+  auto full = full_pixels(pixels, encoded, width, height);
+  if (!full) return {encoded, platform::err("The scanned page image could not be read.")};
+  auto view = rgba_view(full.value(), width, height);
   if (!view) return {encoded, platform::err("The scanned page pixels were incomplete.")};
   const ocr::PixelImage image{ocr::PixelFormat::Rgba8, width, height, view->pixels, 0};
   const EngineOutcome outcome = ocr::recognize_image(image, language_code_for_name(language_name));

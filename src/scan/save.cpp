@@ -15,6 +15,7 @@
 #include "scan/document.hpp"
 #include "scan/save_format.hpp"
 #include "scan/scan.hpp"
+#include "scan/stored_page.hpp"
 
 namespace scan {
 namespace {
@@ -85,9 +86,13 @@ platform::Result<platform::SharedBytes> content_bytes(const SaveContent& content
   }
   std::vector<pdf::PdfPage> pages;
   pages.reserve(content.pages.size());
-  for (const DocumentPage& page : content.pages) {
+  for (std::size_t i = 0; i < content.pages.size(); ++i) {
+    const DocumentPage& page = content.pages[i];
     pdf::PdfPage out;
-    if (page.pixels) out.rgb = pdf::rgb_from_rgba(*page.pixels, page.width, page.height);
+    // One page's RGBA at a time, dropped once it is RGB.
+    auto pixels = full_pixels(page.pixels, page.identity, page.width, page.height);
+    if (!pixels) return platform::err(unreadable_page(i));
+    if (pixels.value()) out.rgb = pdf::rgb_from_rgba(*pixels.value(), page.width, page.height);
     out.text = page.text;
     out.width = page.width;
     out.height = page.height;

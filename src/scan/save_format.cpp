@@ -6,12 +6,18 @@
 
 #include "scan/page_words.hpp"
 #include "scan/save.hpp"
+#include "scan/stored_page.hpp"
 #include "ui/widgets.hpp"
 #include "views/blocks.hpp"
 
 namespace scan {
 
 bool compact_chosen(std::size_t choice) { return choice == 1; }
+
+std::string unreadable_page(std::size_t index) {
+  return "Page " + std::to_string(index + 1) +
+         " could not be read. Remove it or scan it again, then save again.";
+}
 
 ui::WidgetPtr pdf_choice_control(const platform::Cell<std::size_t>& choice) {
   auto group = std::make_unique<ui::ToggleGroup>();
@@ -41,11 +47,18 @@ platform::Result<platform::SharedBytes> compact_document_bytes(std::span<const D
                                                                const pdf::DocumentInfo& info) {
   std::vector<pdf::CompactPage> compact;
   compact.reserve(pages.size());
-  for (const DocumentPage& page : pages) {
+  // The writer borrows every page's pixels for the whole call.
+  std::vector<platform::SharedBytes> decoded;
+  decoded.reserve(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const DocumentPage& page = pages[i];
     pdf::CompactPage out;
+    auto pixels = full_pixels(page.pixels, page.identity, page.width, page.height);
+    if (!pixels) return platform::err(unreadable_page(i));
+    decoded.push_back(std::move(pixels).value());
     // The RGBA pixels as they are: the writer reads the channels it needs.
-    if (page.pixels) {
-      out.image = pdf::PixelView{*page.pixels, page.width, page.height, pdf::PixelLayout::Rgba};
+    if (decoded.back()) {
+      out.image = pdf::PixelView{*decoded.back(), page.width, page.height, pdf::PixelLayout::Rgba};
     }
     out.appearance = appearance_for(page.color_mode);
     out.resolution_dpi = page.resolution_dpi;

@@ -27,6 +27,10 @@ inline constexpr std::string_view kPdfChoiceLabel = "PDF quality";
 inline constexpr std::array<std::string_view, 2> kPdfChoiceLabels{"Full quality",
                                                                   "Compact (smaller file)"};
 
+// The reason a document is not saved when a page's image cannot be read
+// (`index` from 0).
+std::string unreadable_page(std::size_t index);
+
 // Index 1 is the compact file; any other index the full-quality one.
 bool compact_chosen(std::size_t choice);
 

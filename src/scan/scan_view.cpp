@@ -155,7 +155,7 @@ ui::WidgetPtr settings_face(const ScanViewInput& input, const app::MessageSender
       actions->push(body_text("Stopping after this page…"));
     } else {
       // Until the scanner tells anything, the page has no number yet.
-      const bool under_way = batch->received > 0 || batch->percent.has_value();
+      const bool under_way = batch->received > 0 || batch->percent.has_value() || batch->page > 1;
       actions->push(body_text(under_way ? "Scanning page " + std::to_string(batch->page) + "…"
                                         : std::string("Scanning page…")));
       actions->push(plain_button("orvane.scan.stop", "Stop after this page", sender,

@@ -18,6 +18,13 @@
 #include "devices/sane/sane_scanner.hpp"
 #include "ocr/recognize.hpp"
 #include "service_test.hpp"
+#ifdef ORVANE_SCANNED_TEXT_PAGE_OPTIONS
+#include <cmath>
+
+#include "scan/image_codec.hpp"
+#include "scan/scan_options.hpp"
+#include "scan/scanned_paper.hpp"
+#endif
 
 namespace orvane_test {
 namespace {
@@ -115,6 +122,50 @@ TEST_F(ScannedText, AFileScannerHasNoFeeder) {
   EXPECT_EQ(outcome.end, BatchEnd::Failed);
   EXPECT_EQ(outcome.error, "This scanner has no document feeder.");
 }
+
+#ifdef ORVANE_SCANNED_TEXT_PAGE_OPTIONS
+// The page options on what the scanner delivers: a blank sheet with scanner
+// noise is left out, a sheet with one short line is kept, and a letter put
+// in 2 degrees askew comes back level.
+TEST_F(ScannedText, BlankSheetsAreLeftOutAndAskewSheetsComeBackLevel) {
+  const auto through_scanner = [&](const QImage& sheet) {
+    EXPECT_TRUE(sheet.save(QString::fromStdString(file_), "PPM"));
+    std::vector<devices::Bytes> scanned;
+    devices::ScanBatchEvents events;
+    events.page = [&](devices::Bytes png) { scanned.push_back(std::move(png)); };
+    const auto outcome =
+        service_->scan_batch(kScanner, {150, ColorMode::Color, PaperSource::Flatbed}, events);
+    EXPECT_EQ(outcome.end, BatchEnd::Finished) << outcome.error;
+    EXPECT_EQ(scanned.size(), 1u);
+    if (scanned.empty()) return scan::RgbaImage{};
+    return scan::to_rgba(scan::decode_image(scanned.front()).value());
+  };
+  const scan::PageOptions both{true, true};
+  const scantest::Paper paper{150, Qt::white};
+
+  const struct {
+    const char* name;
+    QStringList lines;
+    bool blank;
+  } sheets[] = {{"a blank sheet", {}, true}, {"one short line", {"Signed, J. Doe"}, false}};
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    const scan::RgbaImage page =
+        through_scanner(scantest::scanned(scantest::printed(paper, sheet.lines, 12), 21));
+    ASSERT_EQ(page.width, 1240u);
+    EXPECT_EQ(scan::prepare_page(page, both).blank, sheet.blank);
+  }
+
+  const scan::RgbaImage askew =
+      through_scanner(scantest::scanned(scantest::printed(paper, scantest::kLetter, 12, 2.0), 22));
+  ASSERT_FALSE(askew.pixels.empty());
+  EXPECT_GT(std::abs(scantest::fine_tilt(askew)), 1.5);
+  const scan::PreparedPage level = scan::prepare_page(askew, both);
+  EXPECT_FALSE(level.blank);
+  EXPECT_TRUE(level.straightened);
+  EXPECT_LT(std::abs(scantest::fine_tilt(level.image)), 0.2);
+}
+#endif
 
 }  // namespace
 }  // namespace orvane_test

@@ -27,7 +27,10 @@ TEST(OpenScan, SelectsTheFirstScannerAndKeepsUnsavedPages) {
   // Opened again while the page is under review: the page is not saved
   // anywhere, so it stays and the next scan is added to it.
   f.dispatch(app::msg::OpenScan{});
-  EXPECT_EQ(f.state().scanned_pages, std::vector<app::ScannedPage>{page});
+  // No longer under review, it keeps its file and gives up its pixels.
+  app::ScannedPage at_rest = page;
+  at_rest.pixels.reset();
+  EXPECT_EQ(f.state().scanned_pages, std::vector<app::ScannedPage>{at_rest});
   EXPECT_FALSE(f.state().current_page_view);
   EXPECT_FALSE(f.state().notice);
   EXPECT_TRUE(f.shows("1 pages captured — new scans will be added"));

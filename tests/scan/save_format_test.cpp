@@ -12,6 +12,7 @@
 #include "scan/page_words.hpp"
 #include "scan/save.hpp"
 #include "scan/save_format.hpp"
+#include "scan/stored_page.hpp"
 #include "scan_fixture.hpp"
 #include "temp_folder.hpp"
 #include "text_page.hpp"
@@ -223,7 +224,9 @@ TEST(CompactSave, FullQualityStaysTheExactWriter) {
   s.choose(std::string(kPdfChoiceId), 0);
   std::vector<pdf::PdfPage> expected;
   for (const auto& page : s.state().scanned_pages) {
-    expected.push_back(pdf::PdfPage{pdf::rgb_from_rgba(*page.pixels, page.width, page.height),
+    // Only the page under review holds its pixels; the others are decoded.
+    const platform::SharedBytes pixels = full_pixels(page).value();
+    expected.push_back(pdf::PdfPage{pdf::rgb_from_rgba(*pixels, page.width, page.height),
                                     page.recognized_text.value_or(""), page.width, page.height});
   }
   const std::string path = s.folder / "Exact.pdf";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scan/blank_page.hpp"
 #include "scan/deferred_png.hpp"
 #include "scan/image_codec.hpp"
@@ -120,6 +122,39 @@ TEST(PageOptions, AFeederBatchLeavesOutBlankPagesAndCountsThem) {
     const std::size_t line = c.skip ? 1 : 2;
     ASSERT_TRUE(texts[line].has_value());
     EXPECT_NE(texts[line]->find("Doe"), std::string::npos);
+  }
+}
+
+// The sheet being read is named as soon as a blank one is left out, not only
+// when the scanner next tells its progress.
+TEST(PageOptions, TheSheetNumberCountsBlankPagesAtOnce) {
+  const devices::Bytes blank = scanned_png(kBlank, 11);
+  const devices::Bytes line = scanned_png(kShortLine, 12);
+  const struct {
+    const char* name;
+    std::vector<devices::Bytes> stack;
+  } cases[] = {
+      {"a blank page just left out", {line, blank, line}},
+      {"a page kept after a blank one", {blank, line, line}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.service->batch_pages = c.stack;
+    f.service->hold_after_pages = 2;  // before the third sheet says anything
+    f.open_scan();
+    choose_feeder(f);
+    switch_on(f, "orvane.scan.skip-blank");
+    f.press("orvane.scan.start");
+    EXPECT_TRUE(f.pump_until([&] { return f.shows("Scanning page 3…"); }));
+    // Released only once the feeder holds, or it would hold for good.
+    ASSERT_TRUE(f.pump_until([&] {
+      const auto calls = f.service->calls();
+      return std::find(calls.begin(), calls.end(), "scan_batch waits") != calls.end();
+    }));
+    f.service->release();
+    ASSERT_TRUE(f.pump_until([&] { return !f.state().scan_in_progress; }, std::chrono::minutes(2)));
+    EXPECT_EQ(f.state().scanned_pages.size(), 2u);
   }
 }
 
