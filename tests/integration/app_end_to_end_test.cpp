@@ -228,8 +228,8 @@ TEST_F(Application, TwoSidedOnAOneSidedFeederTakesTwoPasses) {
 // The print view on the real printers: the colour printer offers paper
 // sizes and colour, the limited one (one paper size, no colour) shows
 // neither. A page range past the previewed document's end is refused with
-// nothing sent; a good one reaches the printer with the chosen colour, and
-// "Print again" from the history sends the same options again.
+// nothing sent; a good one reaches the printer with the chosen colour and
+// paper, and "Print again" from the history sends the same options again.
 TEST_F(Application, PrintingWithThePrintersOptionsAndPrintingAgain) {
   root_ = app::Orvane::create(app::Services{service_, printing::make_preview_service(), {}});
   ASSERT_TRUE(settle());
@@ -258,6 +258,7 @@ TEST_F(Application, PrintingWithThePrintersOptionsAndPrintingAgain) {
       (std::vector<std::string>{"orvane.print.paper", "orvane.print.color", "orvane.print.pages"}));
 
   app::dispatch(state, app::msg::ChoosePrintOption{"color", "monochrome"});
+  app::dispatch(state, app::msg::ChoosePrintOption{"paper", "iso_a5_148x210mm"});
   const std::size_t before = fixture().received_by_studio_printer().size();
   app::dispatch(state, app::msg::EditPageRange{"9"});
   EXPECT_TRUE(shows("This document has 4 pages."));
@@ -267,8 +268,8 @@ TEST_F(Application, PrintingWithThePrintersOptionsAndPrintingAgain) {
   ASSERT_TRUE(run(app::msg::SubmitPrint{}));
   ASSERT_TRUE(root_->state().notice->succeeded) << root_->state().notice->detail;
 
-  // Each document the printer received: its colour mode and page count,
-  // read once (the printer may drop its copy of a finished document).
+  // Each document the printer received: its colour mode, paper and page
+  // count, read once (the printer may drop its copy of a finished document).
   std::vector<std::string> seen;
   auto documents = [&](std::size_t count) {
     eventually([&] {
@@ -286,14 +287,17 @@ TEST_F(Application, PrintingWithThePrintersOptionsAndPrintingAgain) {
         seen.push_back((mode == std::string::npos
                             ? std::string("no mode")
                             : block.substr(mode + 21, block.find('\n', mode) - mode - 21)) +
-                       ", " + pages.substr(0, pages.find('\n')));
+                       (block.find("x-dimension=14800 y-dimension=21000") != std::string::npos
+                            ? ", A5, "
+                            : ", other paper, ") +
+                       pages.substr(0, pages.find('\n')));
         at = end;
       }
       return seen.size() >= count;
     });
     return seen;
   };
-  EXPECT_EQ(documents(1), std::vector<std::string>{"monochrome, Pages: 2"});
+  EXPECT_EQ(documents(1), std::vector<std::string>{"monochrome, A5, Pages: 2"});
 
   // The job as the history shows it, once the printer is done with it.
   std::string job_id;
@@ -313,7 +317,7 @@ TEST_F(Application, PrintingWithThePrintersOptionsAndPrintingAgain) {
   ASSERT_TRUE(run(app::msg::RetryJob{job_id}));
   ASSERT_TRUE(root_->state().notice->succeeded) << root_->state().notice->detail;
   EXPECT_EQ(documents(2),
-            (std::vector<std::string>{"monochrome, Pages: 2", "monochrome, Pages: 2"}));
+            (std::vector<std::string>{"monochrome, A5, Pages: 2", "monochrome, A5, Pages: 2"}));
 }
 
 }  // namespace
