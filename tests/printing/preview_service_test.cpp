@@ -136,7 +136,7 @@ QByteArray huge_png_header() {
   header += big_endian(20000);
   header += big_endian(20000);
   header += QByteArray("\x08\x06\x00\x00\x00", 5);
-  const QByteArray rows = qCompress(QByteArray(80001 * 4, '\0')).mid(4);
+  const QByteArray rows = qCompress(QByteArray(qsizetype{80001} * 4, '\0')).mid(4);
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) + png_chunk("IDAT", rows) +
          png_chunk("IEND", {});
 }
