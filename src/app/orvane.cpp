@@ -110,7 +110,7 @@ bool Orvane::poll_preview() {
   state_.preview_receiver.reset();
   if (received.value && *received.value && (*received.value)->pixels) {
     const auto& image = **received.value;
-    state_.preview = PreviewReady{image.width, image.height, image.pixels};
+    state_.preview = PreviewReady{image.width, image.height, image.pixels, image.page_count};
   } else {
     state_.preview = PreviewUnavailable{};
   }

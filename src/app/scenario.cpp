@@ -152,7 +152,7 @@ PreviewReady sample_print_preview() {
     const std::uint32_t top = 126 + 38 * i;
     canvas.fill_rect(28, top, 28 + kWidths[i] - 1, top + 6, {54, 59, 68});
   }
-  return PreviewReady{320, 420, canvas.take()};
+  return PreviewReady{320, 420, canvas.take(), std::nullopt};
 }
 
 ScannedPage sample_scanned_page() {

@@ -16,6 +16,9 @@ struct PreviewImage {
   platform::SharedBytes pixels;  // RGBA, row by row
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  // Pages of the whole document; nothing when the picture cannot tell (a
+  // text file is paginated by the printer's own filter).
+  std::optional<std::uint32_t> page_count;
 };
 
 class PreviewImageService {

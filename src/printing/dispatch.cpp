@@ -6,6 +6,7 @@
 #include "printing/copies.hpp"
 #include "printing/document_name.hpp"
 #include "printing/document_picking.hpp"
+#include "printing/page_ranges.hpp"
 #include "printing/print_choices.hpp"
 #include "printing/printing.hpp"
 #include "views/dashboard.hpp"
@@ -23,6 +24,14 @@ void reset_print_options(app::State& state) {
   state.two_sided.set(false);
   state.printer_capabilities.reset();
   state.print_choices = {};
+  state.page_range_text.clear();
+}
+
+// What is wrong with a page range as the print view would show it; empty
+// when it would be taken.
+std::string page_range_problem(const app::State& state, const std::string& text) {
+  auto checked = page_ranges_for_submission(text, previewed_page_count(state.preview));
+  return checked.ok() ? std::string() : checked.error();
 }
 
 void print_document(app::State& state) {
@@ -66,7 +75,30 @@ void choose_print_option(app::State& state, const app::msg::ChoosePrintOption& c
   if (state.shown_view == app::ScreenView::Print) show_print_view(state);
 }
 
+void edit_page_range(app::State& state, std::string text) {
+  const std::string shown_problem = page_range_problem(state, state.page_range_text);
+  state.page_range_text = std::move(text);
+  // The field keeps what the user types by itself; the view is rebuilt only
+  // when the message under it comes or goes, so typing is not interrupted.
+  if (state.shown_view == app::ScreenView::Print &&
+      page_range_problem(state, state.page_range_text) != shown_problem) {
+    show_print_view(state);
+  }
+}
+
 void submit_print(app::State& state) {
+  // A page range that would be refused keeps the document and printer
+  // chosen: nothing is sent, and the view says what to correct.
+  std::vector<devices::PageRange> pages;
+  if (state.selected_document && state.selected_printer) {
+    auto checked =
+        page_ranges_for_submission(state.page_range_text, previewed_page_count(state.preview));
+    if (!checked.ok()) {
+      if (state.shown_view == app::ScreenView::Print) show_print_view(state);
+      return;
+    }
+    pages = std::move(checked).value();
+  }
   std::optional<std::string> path = std::exchange(state.selected_document, std::nullopt);
   std::optional<std::string> queue = std::exchange(state.selected_printer, std::nullopt);
   if (!path || !queue) return;
@@ -78,6 +110,8 @@ void submit_print(app::State& state) {
   state.printer_capabilities.reset();
   options.copies = copies_for_submission(state.copies.get());
   options.two_sided = state.two_sided.get();
+  options.pages = std::move(pages);
+  state.page_range_text.clear();
 
   app::NoticeTexts texts{
       .success_title = "Document sent to printer",
@@ -122,6 +156,9 @@ void handle(app::State& state, app::msg::PrinterCapabilitiesRead& message) {
 }
 void handle(app::State& state, app::msg::ChoosePrintOption& message) {
   choose_print_option(state, message);
+}
+void handle(app::State& state, app::msg::EditPageRange& message) {
+  edit_page_range(state, std::move(message.text));
 }
 
 }  // namespace printing

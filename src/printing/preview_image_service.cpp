@@ -66,12 +66,17 @@ std::optional<devices::PreviewImage> QtPreviewImageService::generate(const std::
     const std::unique_ptr<QFile> file = preview::open_regular_file(path);
     if (!file) return std::nullopt;
     QImage picture;
+    std::optional<std::uint32_t> page_count;
     switch (static_cast<PreviewCategory>(category)) {
-      case PreviewCategory::Pdf:
-        picture = preview::render_pdf_page(*file, long_side);
+      case PreviewCategory::Pdf: {
+        std::uint32_t pages = 0;
+        picture = preview::render_pdf_page(*file, long_side, pages);
+        page_count = pages;
         break;
+      }
       case PreviewCategory::Image:
         picture = preview::decode_image(*file, long_side);
+        page_count = 1;
         break;
       case PreviewCategory::Text:
         picture = preview::draw_text_page(*file, long_side);
@@ -79,7 +84,10 @@ std::optional<devices::PreviewImage> QtPreviewImageService::generate(const std::
       case PreviewCategory::Other:
         return std::nullopt;
     }
-    return preview::to_preview_image(std::move(picture), long_side);
+    std::optional<devices::PreviewImage> image =
+        preview::to_preview_image(std::move(picture), long_side);
+    if (image) image->page_count = page_count;
+    return image;
   } catch (const std::exception&) {
     // Out of memory on a huge page: no preview, and the worker still reports.
     return std::nullopt;

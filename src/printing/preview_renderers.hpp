@@ -5,15 +5,17 @@
 
 #include <QFile>
 #include <QImage>
+#include <cstdint>
 #include <optional>
 
 #include "devices/preview_service.hpp"
 
 namespace printing::preview {
 
-// Page 1 of a PDF, rendered to fit. A locked (password protected) or broken
-// document gives nothing.
-QImage render_pdf_page(QFile& file, int long_side);
+// Page 1 of a PDF, rendered to fit, and the document's number of pages in
+// `page_count`. A locked (password protected) or broken document gives
+// nothing.
+QImage render_pdf_page(QFile& file, int long_side, std::uint32_t& page_count);
 
 // An image file in any format Qt reads, detected from its content. Qt's
 // allocation limit stays in force, so a header that claims a huge picture is

@@ -6,6 +6,7 @@
 
 #include "devices/records.hpp"
 #include "printing/document_name.hpp"
+#include "printing/page_ranges.hpp"
 #include "printing/print_choices.hpp"
 #include "printing/printing.hpp"
 #include "views/blocks.hpp"
@@ -79,10 +80,33 @@ ui::WidgetPtr document_card(const std::string& document_name, const app::Preview
   return views::titled_card(document_name, nullptr, std::move(content));
 }
 
+// The page range field, and under it what is wrong with the text when it
+// would be refused.
+void push_page_range(ui::Column& content, const std::string& text,
+                     std::optional<std::uint32_t> page_count, const app::MessageSender& sender) {
+  auto field = std::make_unique<ui::TextInput>();
+  field->id = "orvane.print.pages";
+  field->label = "Pages to print";
+  field->placeholder = "All pages";
+  field->value = text;
+  field->on_edit = [sender](const std::string& edited) {
+    sender.send(app::msg::EditPageRange{edited});
+  };
+  content.push(views::gap(18));
+  content.push(labelled_row("Pages", std::move(field)));
+  const auto checked = page_ranges_for_submission(text, page_count);
+  if (!checked.ok()) {
+    content.push(views::gap(6));
+    content.push(views::supporting_text(checked.error()));
+  }
+}
+
 ui::WidgetPtr options_card(const platform::Cell<double>& copies,
                            const platform::Cell<bool>& two_sided,
                            const std::optional<devices::PrinterCapabilities>& offered,
-                           const devices::PrintOptions& chosen, const app::MessageSender& sender) {
+                           const devices::PrintOptions& chosen, const std::string& page_range_text,
+                           std::optional<std::uint32_t> page_count,
+                           const app::MessageSender& sender) {
   auto copies_input = std::make_unique<ui::NumberInput>();
   copies_input->id = "orvane.print.copies";
   copies_input->label = "Number of copies";
@@ -114,6 +138,7 @@ ui::WidgetPtr options_card(const platform::Cell<double>& copies,
       content->push(labelled_row(std::move(control.label), std::move(choice)));
     }
   }
+  push_page_range(*content, page_range_text, page_count, sender);
   return views::titled_card("Printing options", nullptr, std::move(content));
 }
 
@@ -156,13 +181,18 @@ ui::WidgetPtr fixed_width(ui::WidgetPtr child) {
 
 }  // namespace
 
+std::optional<std::uint32_t> previewed_page_count(const app::PreviewState& preview) {
+  if (const auto* ready = std::get_if<app::PreviewReady>(&preview)) return ready->page_count;
+  return std::nullopt;
+}
+
 ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& document_path,
                          const app::PreviewState& preview,
                          const std::optional<std::string>& selected_printer,
                          const platform::Cell<double>& copies,
                          const platform::Cell<bool>& two_sided, const app::MessageSender& sender,
                          const std::optional<devices::PrinterCapabilities>& offered,
-                         const devices::PrintOptions& chosen) {
+                         const devices::PrintOptions& chosen, const std::string& page_range_text) {
   const std::string document_name = document_name_for_view(document_path);
 
   auto page = std::make_unique<ui::Column>();
@@ -176,7 +206,8 @@ ui::WidgetPtr print_view(const app::Snapshot& snapshot, const std::string& docum
   }
   auto cards = std::make_unique<ui::Row>();
   cards->push(fixed_width(document_card(document_name, preview)));
-  cards->push(fixed_width(options_card(copies, two_sided, offered, chosen, sender)));
+  cards->push(fixed_width(options_card(copies, two_sided, offered, chosen, page_range_text,
+                                       previewed_page_count(preview), sender)));
   cards->push(fixed_width(printer_card(snapshot, selected_printer, sender)));
   page->push(std::move(cards));
   page->push(views::gap(24));
@@ -207,7 +238,7 @@ void show_print_view(app::State& state) {
   app::set_content(
       state, print_view(*state.snapshot, *state.selected_document, state.preview,
                         state.selected_printer, state.copies, state.two_sided, state.message_sender,
-                        state.printer_capabilities, state.print_choices));
+                        state.printer_capabilities, state.print_choices, state.page_range_text));
   state.shown_view = app::ScreenView::Print;
 }
 

@@ -297,6 +297,12 @@ struct BlankPageSkipped {
   static constexpr std::string_view kind_name = "BlankPageSkipped";
   friend bool operator==(const BlankPageSkipped&, const BlankPageSkipped&) = default;
 };
+// The print view's page range field, as the user left it.
+struct EditPageRange {
+  static constexpr std::string_view kind_name = "EditPageRange";
+  std::string text;
+  friend bool operator==(const EditPageRange&, const EditPageRange&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -312,7 +318,7 @@ using Message = std::variant<
     msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
     msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
     msg::PageEncodingFailed, msg::PrinterCapabilitiesRead, msg::ChoosePrintOption,
-    msg::BlankPageSkipped, msg::ScanBacks, msg::FinishWithoutBacks>;
+    msg::BlankPageSkipped, msg::ScanBacks, msg::FinishWithoutBacks, msg::EditPageRange>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

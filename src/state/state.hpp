@@ -32,7 +32,8 @@ struct PreviewLoading {
 struct PreviewReady {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  platform::SharedBytes pixels;  // RGBA
+  platform::SharedBytes pixels;             // RGBA
+  std::optional<std::uint32_t> page_count;  // of the whole document, when known
   friend bool operator==(const PreviewReady&, const PreviewReady&) = default;
 };
 struct PreviewUnavailable {
@@ -115,6 +116,8 @@ struct State {
   // (copies and sides live in the cells above).
   std::optional<devices::PrinterCapabilities> printer_capabilities;
   devices::PrintOptions print_choices;
+  // The page range as typed ("1-3, 5"); empty for every page.
+  std::string page_range_text;
   std::optional<std::string> selected_scanner;
   platform::Cell<std::size_t> resolution_choice{1};
   platform::Cell<std::size_t> color_choice{0};

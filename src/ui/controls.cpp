@@ -12,6 +12,7 @@ std::string_view control_id(const Widget& widget) {
   if (auto* group = dynamic_cast<const ToggleGroup*>(&widget)) return group->id;
   if (auto* dropdown = dynamic_cast<const Dropdown*>(&widget)) return dropdown->id;
   if (auto* input = dynamic_cast<const NumberInput*>(&widget)) return input->id;
+  if (auto* field = dynamic_cast<const TextInput*>(&widget)) return field->id;
   if (auto* toggle = dynamic_cast<const Toggle*>(&widget)) return toggle->id;
   return {};
 }
@@ -69,6 +70,9 @@ std::vector<std::string> texts(const Widget& root) {
       for (const auto& option : dropdown->options) out.push_back(option.label);
     } else if (auto* input = dynamic_cast<const NumberInput*>(&widget)) {
       out.push_back(input->label);
+    } else if (auto* field = dynamic_cast<const TextInput*>(&widget)) {
+      out.push_back(field->label);
+      out.push_back(field->placeholder);
     } else if (auto* toggle = dynamic_cast<const Toggle*>(&widget)) {
       if (!toggle->label.empty()) out.push_back(toggle->label);
     }

@@ -117,6 +117,11 @@ json describe(const Widget& widget) {
     node["min"] = input->min;
     node["max"] = input->max;
     node["value"] = input->value.get();
+  } else if (auto* field = dynamic_cast<const TextInput*>(&widget)) {
+    node["label"] = field->label;
+    node["placeholder"] = field->placeholder;
+    node["value"] = field->value;
+    node["has_action"] = static_cast<bool>(field->on_edit);
   }
 
   json children = json::array();

@@ -42,6 +42,8 @@ std::string_view kind_name(Kind kind) {
       return "Dropdown";
     case Kind::NumberInput:
       return "NumberInput";
+    case Kind::TextInput:
+      return "TextInput";
     case Kind::Divider:
       return "Divider";
     case Kind::Custom:

@@ -37,6 +37,7 @@ enum class Kind {
   NumberInput,
   Divider,
   Custom,  // an application widget (the root, DashboardCard)
+  TextInput,
 };
 
 std::string_view kind_name(Kind kind);

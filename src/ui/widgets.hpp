@@ -213,6 +213,22 @@ class NumberInput final : public Widget {
   platform::Cell<double> value;
 };
 
+// One line of text the user types. Each change of the text is handed to
+// `on_edit`; `value` is the text the application holds, which the field
+// shows when it is built.
+class TextInput final : public Widget {
+ public:
+  Kind kind() const override { return Kind::TextInput; }
+  std::string id;
+  std::string label;  // the accessible name
+  std::string placeholder;
+  std::string value;
+  std::function<void(const std::string& text)> on_edit;
+  void edit(const std::string& text) const {
+    if (on_edit) on_edit(text);
+  }
+};
+
 class Divider final : public Widget {
  public:
   Kind kind() const override { return Kind::Divider; }

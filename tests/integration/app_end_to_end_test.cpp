@@ -9,6 +9,8 @@
 
 #include "app/dispatch.hpp"
 #include "app/orvane.hpp"
+#include "printing/printing.hpp"
+#include "sample_documents.hpp"
 #include "service_test.hpp"
 #include "support/pump.hpp"
 #include "support/tree_queries.hpp"
@@ -221,6 +223,101 @@ TEST_F(Application, TwoSidedOnAOneSidedFeederTakesTwoPasses) {
   EXPECT_EQ(root_->state().scanned_pages.size(), 20u);
   EXPECT_TRUE(shows("Page 1 of 20"));
   EXPECT_FALSE(root_->state().notice) << root_->state().notice->title;
+}
+
+// The print view on the real printers: the colour printer offers paper
+// sizes and colour, the limited one (one paper size, no colour) shows
+// neither. A page range past the previewed document's end is refused with
+// nothing sent; a good one reaches the printer with the chosen colour and
+// paper, and "Print again" from the history sends the same options again.
+TEST_F(Application, PrintingWithThePrintersOptionsAndPrintingAgain) {
+  root_ = app::Orvane::create(app::Services{service_, printing::make_preview_service(), {}});
+  ASSERT_TRUE(settle());
+  app::State& state = root_->state_for_tests();
+  const std::string pdf = write_sample_pdf(fixture().dir() + "/app-options.pdf", 4);
+  printing::on_document_picked(state, pdf);
+  ASSERT_TRUE(support::pump_until(*root_, context_, [&] {
+    return std::holds_alternative<app::PreviewReady>(root_->state().preview);
+  }));
+  EXPECT_EQ(std::get<app::PreviewReady>(root_->state().preview).page_count, 4u);
+
+  auto options_for = [&](const std::string& queue) {
+    app::dispatch(state, app::msg::ChoosePrinter{queue});
+    EXPECT_TRUE(support::pump_until(*root_, context_, [&] {
+      return root_->state().printer_capabilities.has_value();
+    })) << queue;
+    std::vector<std::string> ids;
+    for (const char* id : {"orvane.print.paper", "orvane.print.color", "orvane.print.pages"}) {
+      if (ui::find_control(root_->content(), id)) ids.emplace_back(id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(options_for("Hallway_printer"), std::vector<std::string>{"orvane.print.pages"});
+  EXPECT_EQ(
+      options_for("Studio_printer"),
+      (std::vector<std::string>{"orvane.print.paper", "orvane.print.color", "orvane.print.pages"}));
+
+  app::dispatch(state, app::msg::ChoosePrintOption{"color", "monochrome"});
+  app::dispatch(state, app::msg::ChoosePrintOption{"paper", "iso_a5_148x210mm"});
+  const std::size_t before = fixture().received_by_studio_printer().size();
+  app::dispatch(state, app::msg::EditPageRange{"9"});
+  EXPECT_TRUE(shows("This document has 4 pages."));
+  app::dispatch(state, app::msg::SubmitPrint{});
+  EXPECT_EQ(root_->state().selected_document, pdf) << "refused: the task goes on";
+  app::dispatch(state, app::msg::EditPageRange{"2-3"});
+  ASSERT_TRUE(run(app::msg::SubmitPrint{}));
+  ASSERT_TRUE(root_->state().notice->succeeded) << root_->state().notice->detail;
+
+  // Each document the printer received: its colour mode, paper and page
+  // count, read once (the printer may drop its copy of a finished document).
+  std::vector<std::string> seen;
+  auto documents = [&](std::size_t count) {
+    eventually([&] {
+      const std::string received = fixture().received_by_studio_printer().substr(before);
+      std::size_t at = 0;
+      for (std::size_t n = 0; n < seen.size(); ++n) at = received.find("\nend\n", at + 1);
+      while ((at = received.find("document=", at)) != std::string::npos) {
+        const auto end = received.find("\nend\n", at);
+        if (end == std::string::npos) break;
+        const std::string block = received.substr(at, end - at + 1);
+        const std::string path = block.substr(9, block.find('\n') - 9);
+        const auto mode = block.find("IPP_PRINT_COLOR_MODE=");
+        const std::string pages =
+            run_command("pdfinfo '" + path + "' | grep '^Pages:' | tr -s ' '");
+        seen.push_back((mode == std::string::npos
+                            ? std::string("no mode")
+                            : block.substr(mode + 21, block.find('\n', mode) - mode - 21)) +
+                       (block.find("x-dimension=14800 y-dimension=21000") != std::string::npos
+                            ? ", A5, "
+                            : ", other paper, ") +
+                       pages.substr(0, pages.find('\n')));
+        at = end;
+      }
+      return seen.size() >= count;
+    });
+    return seen;
+  };
+  EXPECT_EQ(documents(1), std::vector<std::string>{"monochrome, A5, Pages: 2"});
+
+  // The job as the history shows it, once the printer is done with it.
+  std::string job_id;
+  ASSERT_TRUE(eventually(
+      [&] {
+        auto jobs = service_->jobs();
+        if (!jobs.ok()) return false;
+        for (const auto& job : jobs.value()) {
+          if (job.printer == "Studio_printer" && job.title == "app-options.pdf" &&
+              !devices::is_active(job)) {
+            job_id = job.id;
+          }
+        }
+        return !job_id.empty();
+      },
+      std::chrono::seconds(40)));
+  ASSERT_TRUE(run(app::msg::RetryJob{job_id}));
+  ASSERT_TRUE(root_->state().notice->succeeded) << root_->state().notice->detail;
+  EXPECT_EQ(documents(2),
+            (std::vector<std::string>{"monochrome, A5, Pages: 2", "monochrome, A5, Pages: 2"}));
 }
 
 }  // namespace

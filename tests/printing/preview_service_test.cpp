@@ -136,7 +136,7 @@ QByteArray huge_png_header() {
   header += big_endian(20000);
   header += big_endian(20000);
   header += QByteArray("\x08\x06\x00\x00\x00", 5);
-  const QByteArray rows = qCompress(QByteArray(80001 * 4, '\0')).mid(4);
+  const QByteArray rows = qCompress(QByteArray(qsizetype{80001} * 4, '\0')).mid(4);
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) + png_chunk("IDAT", rows) +
          png_chunk("IEND", {});
 }
@@ -197,6 +197,30 @@ TEST_F(PreviewService, PdfShowsItsFirstPageWithinTheLimit) {
   ASSERT_TRUE(landscape.has_value());
   EXPECT_EQ(landscape->width, 720u);
   EXPECT_NEAR(landscape->height, 720.0 * 210 / 297, 1.5);
+}
+
+// The page range field is checked against this count: a PDF's own pages, one
+// for an image, none known for text (the printer's filter paginates it).
+TEST_F(PreviewService, ThePreviewCountsTheDocumentsPages) {
+  QImage red(40, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  struct Case {
+    std::string name;
+    std::string file;
+    std::optional<std::uint32_t> pages;
+  };
+  const Case cases[] = {
+      {"one-page pdf", write_pdf("one.pdf", 1), 1},
+      {"twelve-page pdf", write_pdf("twelve.pdf", 12), 12},
+      {"png", write_image("red.png", red, "PNG"), 1},
+      {"text", write_bytes("notes.txt", "Shopping list\nMilk\n"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto preview = preview_of(c.file);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->page_count, c.pages);
+  }
 }
 
 TEST_F(PreviewService, ImagesAreScaledDownToFitButNeverUp) {

@@ -42,9 +42,9 @@ struct ViewHarness {
   ui::WidgetPtr build(const app::Snapshot& snapshot, const std::string& path,
                       const app::PreviewState& preview, const std::optional<std::string>& printer,
                       const std::optional<devices::PrinterCapabilities>& offered = std::nullopt,
-                      const devices::PrintOptions& chosen = {}) {
+                      const devices::PrintOptions& chosen = {}, const std::string& pages = {}) {
     return printing::print_view(snapshot, path, preview, printer, copies, two_sided, sender,
-                                offered, chosen);
+                                offered, chosen, pages);
   }
 };
 
@@ -63,7 +63,7 @@ const ui::Container* preview_box(const ui::Widget& view) {
 
 app::PreviewReady ready_preview(std::uint32_t width, std::uint32_t height) {
   auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t{width} * height * 4, 200);
-  return app::PreviewReady{width, height, pixels};
+  return app::PreviewReady{width, height, pixels, std::nullopt};
 }
 
 TEST(PrintView, PreviewBoxFollowsThePreviewState) {
@@ -114,7 +114,7 @@ TEST(PrintView, AReadyPreviewWithTooFewBytesIsShownAsUnavailable) {
   const auto snapshot = snapshot_with({});
   app::PreviewReady short_buffer = ready_preview(10, 10);
   short_buffer.height = 11;
-  const app::PreviewReady no_buffer{4, 4, nullptr};
+  const app::PreviewReady no_buffer{4, 4, nullptr, std::nullopt};
   for (const auto& broken : {short_buffer, no_buffer}) {
     auto view = h.build(snapshot, "/tmp/a.pdf", broken, std::nullopt);
     EXPECT_TRUE(ui::find_all<ui::Image>(*view).empty());
@@ -140,6 +140,9 @@ TEST(PrintView, TextsAndControlsOfTheThreeCards) {
       "Copies",
       "Number of copies",
       "Print on both sides",
+      "Pages",
+      "Pages to print",
+      "All pages",
       "Printer",
       "Printer",
       "Choose a printer",
@@ -342,6 +345,58 @@ TEST(PrintView, ThePrintersOwnOptionsComeAfterTheCommonOnes) {
   EXPECT_EQ(h.inbox.try_take(), app::Message(msg::ChoosePrintOption{"paper", "iso_a4_210x297mm"}));
   ASSERT_TRUE(ui::select(*view, "orvane.print.color", 0));
   EXPECT_EQ(h.inbox.try_take(), app::Message(msg::ChoosePrintOption{"color", "monochrome"}));
+}
+
+// The page range field sits last in the options card; what is wrong with
+// its text shows right under it, measured against the previewed page count.
+TEST(PrintView, PageRangeFieldSaysWhatIsWrongWithTheRange) {
+  ViewHarness h;
+  const auto snapshot = snapshot_with({printer_in("Studio_printer", devices::PrinterState::Idle)});
+  const std::string form = "Type pages as numbers or ranges, for example 1-3, 5.";
+  struct Case {
+    std::string text;
+    std::optional<std::uint32_t> pages;  // of the previewed document
+    std::string problem;                 // empty: none shown
+  };
+  const Case cases[] = {
+      {"", 4, ""},
+      {"1-3, 4", 4, ""},
+      {"3-1", 4, "A range goes from the lower page to the higher one, for example 1-3."},
+      {"0", 4, "Pages are counted from 1."},
+      {"9", 4, "This document has 4 pages."},
+      {"2-5", 1, "This document has 1 page."},
+      {"9", std::nullopt, ""},  // the page count is not known: only the form is checked
+      {"first page", 4, form},
+      {"1,,2", std::nullopt, form},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\"");
+    app::PreviewReady preview = ready_preview(4, 4);
+    preview.page_count = c.pages;
+    const auto view =
+        h.build(snapshot, "/docs/Report.pdf", preview, "Studio_printer", std::nullopt, {}, c.text);
+    const auto* field =
+        dynamic_cast<const ui::TextInput*>(ui::find_control(*view, "orvane.print.pages"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->value, c.text);
+    const auto all = ui::texts(*view);
+    const auto placeholder = std::find(all.begin(), all.end(), "All pages");
+    ASSERT_NE(placeholder, all.end());
+    ASSERT_NE(placeholder + 1, all.end());
+    if (c.problem.empty()) {
+      EXPECT_EQ(*(placeholder + 1), "Printer") << "nothing between the field and the next card";
+    } else {
+      EXPECT_EQ(*(placeholder + 1), c.problem);
+    }
+  }
+
+  const auto view = h.build(snapshot, "/docs/Report.pdf", app::PreviewLoading{}, "Studio_printer");
+  const auto* field =
+      dynamic_cast<const ui::TextInput*>(ui::find_control(*view, "orvane.print.pages"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->label, "Pages to print");
+  field->edit("2-3");
+  EXPECT_EQ(h.inbox.try_take(), app::Message(msg::EditPageRange{"2-3"}));
 }
 
 }  // namespace

@@ -72,12 +72,18 @@ class ScriptedPreview final : public devices::PreviewImageService {
     image.width = width;
     image.height = 2;
     image.pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t{width} * 2 * 4, 255);
+    image.page_count = page_count_;
     return image;
   }
 
   void hold() {
     std::lock_guard lock(mutex_);
     held_ = true;
+  }
+  // The page count the next previews report (nothing: not known).
+  void set_page_count(std::optional<std::uint32_t> count) {
+    std::lock_guard lock(mutex_);
+    page_count_ = count;
   }
   void release() {
     {
@@ -100,6 +106,7 @@ class ScriptedPreview final : public devices::PreviewImageService {
   mutable std::condition_variable changed_;
   std::vector<Call> calls_;
   bool held_ = false;
+  std::optional<std::uint32_t> page_count_;
 };
 
 using support::has_text;

@@ -314,4 +314,62 @@ TEST(Submission, ChoicesGoWithThePrinterTheyWereMadeFor) {
                                      "one-sided"});
 }
 
+// A page range is checked against the previewed document: one that would
+// be refused keeps the print task as it is and sends nothing; a good one
+// goes with the document, merged and in order.
+TEST(Submission, APageRangeIsCheckedBeforeAnythingIsSent) {
+  Fixture f;
+  f.preview->set_page_count(4);
+  f.start_with_snapshot();
+  f.pick("/home/ana/Report.pdf");
+  ASSERT_TRUE(
+      f.pump_until([&] { return std::holds_alternative<app::PreviewReady>(f.state().preview); }));
+  f.send(msg::ChoosePrinter{"office-laser__2"});
+  ASSERT_TRUE(is_print_view(f.content()));
+
+  // Typing that keeps the range good leaves the view alone.
+  const ui::Widget* before = f.content();
+  f.send(msg::EditPageRange{"4"});
+  EXPECT_EQ(f.content(), before) << "no rebuild while the range stays good";
+
+  for (const std::string bad : {"9", "3-1", "0", "pages"}) {
+    SCOPED_TRACE(bad);
+    f.send(msg::EditPageRange{bad});
+    f.send(msg::SubmitPrint{});
+    f.pump_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(print_calls(*f.service).empty());
+    EXPECT_EQ(f.state().selected_document, "/home/ana/Report.pdf");
+    EXPECT_EQ(f.state().selected_printer, "office-laser__2");
+    EXPECT_FALSE(f.state().notice.has_value());
+    ASSERT_TRUE(is_print_view(f.content()));
+  }
+  EXPECT_TRUE(
+      printtest::has_text(f.content(), "Type pages as numbers or ranges, for example 1-3, 5."));
+
+  f.send(msg::EditPageRange{"4, 2-3"});
+  EXPECT_FALSE(
+      printtest::has_text(f.content(), "Type pages as numbers or ranges, for example 1-3, 5."));
+  f.send(msg::SubmitPrint{});
+  ASSERT_TRUE(f.pump_until([&] { return f.state().notice.has_value(); }));
+  EXPECT_EQ(print_calls(*f.service),
+            std::vector<std::string>{
+                "print_document office-laser__2 /home/ana/Report.pdf 1 one-sided pages=2-4"});
+  EXPECT_TRUE(f.state().page_range_text.empty()) << "the next task starts with every page";
+}
+
+TEST(Submission, APageRangeIsForgottenWhenThePrintTaskIsCancelled) {
+  Fixture f;
+  f.start_with_snapshot();
+  f.pick("/home/ana/Report.pdf");
+  f.send(msg::EditPageRange{"2"});
+  f.send(msg::CancelPrint{});
+  EXPECT_TRUE(f.state().page_range_text.empty());
+  f.pick("/home/ana/Other.pdf");
+  f.send(msg::ChoosePrinter{"office-laser__2"});
+  const auto* field =
+      dynamic_cast<const ui::TextInput*>(ui::find_control(*f.content(), "orvane.print.pages"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->value, "");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -230,6 +231,55 @@ TEST(Controls, DropdownShowsTheCurrentValue) {
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->currentIndex(), -1);
   EXPECT_TRUE(chosen.empty());
+}
+
+std::unique_ptr<ui::TextInput> pages_field(std::vector<std::string>* edits, std::string value) {
+  auto field = make<ui::TextInput>();
+  field->id = "orvane.print.pages";
+  field->label = "Pages to print";
+  field->placeholder = "All pages";
+  field->value = std::move(value);
+  field->on_edit = [edits](const std::string& text) { edits->push_back(text); };
+  return field;
+}
+
+// Each keystroke is handed on; a rebuild that shows a message under the
+// field while the user types keeps the field, its text and the keyboard.
+TEST(Controls, TextInputPostsEachEditAndKeepsTypingAcrossARebuild) {
+  std::vector<std::string> edits;
+  auto shown = show(column(pages_field(&edits, "1")));
+  shown.window->activateWindow();
+  auto* line = shown.window->findChild<QLineEdit*>("orvane.print.pages");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->accessibleName(), "Pages to print");
+  EXPECT_EQ(line->placeholderText(), "All pages");
+  EXPECT_EQ(line->text(), "1");
+  EXPECT_TRUE(line->focusPolicy() & Qt::TabFocus) << "reachable from the keyboard";
+  EXPECT_TRUE(edits.empty()) << "showing the value is no edit";
+
+  line->setFocus();
+  line->end(false);
+  QTest::keyClicks(line, "-9");
+  EXPECT_EQ(edits, (std::vector<std::string>{"1-", "1-9"}));
+
+  const int rebuilds = shown.window->rebuild_count();
+  shown.root->sender().send(
+      [&edits] { return column(pages_field(&edits, "1-9"), text("This document has 4 pages.")); });
+  ASSERT_TRUE(wait_until([&] { return shown.window->rebuild_count() > rebuilds; }));
+  auto* after = shown.window->findChild<QLineEdit*>("orvane.print.pages");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->text(), "1-9");
+  EXPECT_EQ(QApplication::focusWidget(), after);
+  QTest::keyClick(after, Qt::Key_Backspace);
+  EXPECT_EQ(edits.back(), "1-");
+
+  // The application holding another text (a new print task) shows it.
+  shown.root->sender().send([&edits] { return column(pages_field(&edits, "")); });
+  ASSERT_TRUE(wait_until([&] {
+    auto* field = shown.window->findChild<QLineEdit*>("orvane.print.pages");
+    return field && field->text().isEmpty();
+  }));
+  EXPECT_EQ(edits.back(), "1-") << "a rebuild posts nothing";
 }
 
 TEST(Controls, SwitchWritesItsCell) {

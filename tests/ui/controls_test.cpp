@@ -96,4 +96,36 @@ TEST(Controls, TextsAndTheJsonDumpFollowTreeOrder) {
   EXPECT_EQ(dump["children"][1]["children"][2]["content"]["options"][1], "Grayscale");
 }
 
+TEST(Controls, ATextInputIsFoundByIdEditedAndDumpedWithItsText) {
+  auto root = make<ui::Column>();
+  std::vector<std::string> edits;
+  auto field = make<ui::TextInput>();
+  field->id = "orvane.print.pages";
+  field->label = "Pages to print";
+  field->placeholder = "All pages";
+  field->value = "1-3";
+  field->on_edit = [&edits](const std::string& text) { edits.push_back(text); };
+  root->push(std::move(field));
+  auto inert = make<ui::TextInput>();
+  inert->id = "orvane.inert";
+  root->push(std::move(inert));
+
+  const auto* found =
+      dynamic_cast<const ui::TextInput*>(ui::find_control(*root, "orvane.print.pages"));
+  ASSERT_NE(found, nullptr);
+  found->edit("2");
+  EXPECT_EQ(edits, std::vector<std::string>{"2"});
+  EXPECT_EQ(ui::texts(*root), (std::vector<std::string>{"Pages to print", "All pages", "", ""}));
+
+  const auto dump = nlohmann::json::parse(ui::tree_to_json(*root));
+  const auto& shown = dump["children"][0];
+  EXPECT_EQ(shown["kind"], "TextInput");
+  EXPECT_EQ(shown["id"], "orvane.print.pages");
+  EXPECT_EQ(shown["label"], "Pages to print");
+  EXPECT_EQ(shown["placeholder"], "All pages");
+  EXPECT_EQ(shown["value"], "1-3");
+  EXPECT_EQ(shown["has_action"], true);
+  EXPECT_EQ(dump["children"][1]["has_action"], false);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ inline bool is_rebindable_kind(ui::Kind kind) {
     case ui::Kind::ToggleGroup:
     case ui::Kind::Dropdown:
     case ui::Kind::NumberInput:
+    case ui::Kind::TextInput:
     case ui::Kind::ImageCropEditor:
       return true;
     default:

@@ -139,6 +139,15 @@ void add_own(Hasher& h, const ui::Widget& widget) {
       h.add(std::string_view(w.id)).add(std::string_view(w.label)).add(w.min).add(w.max);
       break;
     }
+    case Kind::TextInput: {
+      // The value is part of what it shows: a field whose text the
+      // application changed is realized anew, never rewritten under the
+      // user's cursor.
+      const auto& w = static_cast<const ui::TextInput&>(widget);
+      h.add(std::string_view(w.id)).add(std::string_view(w.label));
+      h.add(std::string_view(w.placeholder)).add(std::string_view(w.value));
+      break;
+    }
     case Kind::Custom:
       h.add(widget.short_name());
       break;

@@ -21,6 +21,7 @@
 #include "qt/controls/segmented_control.hpp"
 #include "qt/controls/surface.hpp"
 #include "qt/controls/switch_button.hpp"
+#include "qt/controls/text_field.hpp"
 #include "qt/controls/text_label.hpp"
 #include "qt/controls/theme.hpp"
 #include "qt/realize/fingerprint.hpp"
@@ -181,6 +182,8 @@ class Realizer {
         return new ChoiceBox(static_cast<const ui::Dropdown&>(widget), options_.after_input);
       case ui::Kind::NumberInput:
         return make_number_input(static_cast<const ui::NumberInput&>(widget), options_.after_input);
+      case ui::Kind::TextInput:
+        return new TextField(static_cast<const ui::TextInput&>(widget), options_.after_input);
       case ui::Kind::Divider:
         return divider();
       case ui::Kind::Custom:
