@@ -16,10 +16,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/orvane.hpp"
@@ -58,6 +61,15 @@ int run(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string words(std::initializer_list<std::string_view> parts) {
+  std::string line;
+  for (std::string_view part : parts) {
+    if (!line.empty()) line += ' ';
+    line += part;
+  }
+  return line;
+}
+
 QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 // --- What the probe looks for -------------------------------------------
@@ -81,8 +93,8 @@ bool shown(const QWidget& widget, const QWidget& top) {
 // Scrolled content is larger than its viewport by design.
 bool scrolled(const QWidget& widget) {
   const QWidget* parent = widget.parentWidget();
-  const auto* area = parent ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget())
-                            : nullptr;
+  const auto* area =
+      parent ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
   return area && area->viewport() == parent;
 }
 
@@ -98,7 +110,8 @@ std::vector<std::string> clipped_widgets(const QWidget& top, int* checked = null
       found.push_back(describe(*widget) + " sticks out of its parent " + describe(*parent));
     }
     QSize needed;
-    if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->text().isEmpty()) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget);
+        label && !label->text().isEmpty()) {
       needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
                                  : label->minimumSizeHint();
     } else if (const auto* button = qobject_cast<const QPushButton*>(widget);
@@ -155,9 +168,8 @@ bool is_page_picture(const QWidget& widget) {
 int probe(int argc, char** argv, const std::string& view, const fs::path& out) {
   QApplication application(argc, argv);
   devices::SystemSettings settings;
-  app::Services services{devices::make_system_service(std::move(settings)),
-                         printing::make_preview_service(),
-                         {}};
+  app::Services services{
+      devices::make_system_service(std::move(settings)), printing::make_preview_service(), {}};
   qthost::HostOptions options;
   options.frozen = true;
   qthost::HostWindow window(
@@ -190,12 +202,12 @@ int probe(int argc, char** argv, const std::string& view, const fs::path& out) {
       const QSize logical = qobject_cast<const QLabel*>(widget)
                                 ? widget->contentsRect().size()
                                 : qobject_cast<const QAbstractButton*>(widget)->iconSize();
-      report["icons"].push_back({{"file", file},
-                                 {"widget", describe(*widget)},
-                                 {"ratio", icon.devicePixelRatio()},
-                                 {"from_svg", rendered_from_svg(icon, logical.width(),
-                                                                widget->devicePixelRatioF())},
-                                 {"logical", {logical.width(), logical.height()}}});
+      report["icons"].push_back(
+          {{"file", file},
+           {"widget", describe(*widget)},
+           {"ratio", icon.devicePixelRatio()},
+           {"from_svg", rendered_from_svg(icon, logical.width(), widget->devicePixelRatioF())},
+           {"logical", {logical.width(), logical.height()}}});
     }
     if (is_page_picture(*widget)) {
       const std::string file = view + "-picture-" + std::to_string(pictures++) + ".png";
@@ -271,8 +283,7 @@ double edge_energy(const QImage& image) {
 bool looks_upscaled(const QImage& once, const QImage& twice) {
   const QImage nearest =
       once.scaled(once.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  return differing_share(twice, nearest) < 0.01 ||
-         edge_energy(twice) < 1.3 * edge_energy(once);
+  return differing_share(twice, nearest) < 0.01 || edge_energy(twice) < 1.3 * edge_energy(once);
 }
 
 json read_json(const fs::path& path) {
@@ -286,17 +297,17 @@ class ScaleShots : public ::testing::Test {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     for (const Scale& scale : kScales) {
       fs::create_directories(folder(scale));
-      const std::string env = "env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS "
-                              "QT_QPA_PLATFORM=offscreen " +
-                              scale.environment + " ";
+      const std::string env =
+          "env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS "
+          "QT_QPA_PLATFORM=offscreen " +
+          scale.environment;
       for (const std::string& view : kViews) {
         const fs::path shot = folder(scale) / (view + ".png");
-        ASSERT_EQ(run(env + ORVANE_BINARY + " --scenario " + view + " --screenshot " +
-                      shot.string() + " 2>/dev/null"),
+        ASSERT_EQ(run(words({env, ORVANE_BINARY, "--scenario", view, "--screenshot", shot.string(),
+                             "2>/dev/null"})),
                   0)
             << view << " at " << scale.tag;
-        ASSERT_EQ(run(env + self + " --probe " + view + " " + folder(scale).string() +
-                      " 2>/dev/null"),
+        ASSERT_EQ(run(words({env, self, "--probe", view, folder(scale).string(), "2>/dev/null"})),
                   0)
             << view << " at " << scale.tag;
       }
@@ -455,9 +466,14 @@ TEST(ClipCheck, FindsTextCutByItsBoxOrItsParent) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--probe") {
-    return probe(argc, argv, argv[2], argv[3]);
+  try {
+    if (argc == 4 && std::string_view(argv[1]) == "--probe") {
+      return probe(argc, argv, argv[2], argv[3]);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "scale_shots_test: %s\n", error.what());
+    return 1;
   }
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
 }
