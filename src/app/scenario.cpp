@@ -144,47 +144,34 @@ std::vector<devices::DiscoveredPrinter> sample_discovery() {
   };
 }
 
-// Sample pages hold twice the pixels of their 1x place on screen, as real
-// previews and scans do, so a 2x screen shows them sharp. They are drawn on
-// a grid of half the size, each cell two pixels square.
-constexpr std::uint32_t kSampleDensity = 2;
-
 PreviewReady sample_print_preview() {
-  constexpr std::uint32_t k = kSampleDensity;
-  Canvas canvas(320 * k, 420 * k, {248, 248, 246});
-  const auto cells = [&canvas](std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
-                               std::uint32_t y1, Rgb c) {
-    canvas.fill_rect(x0 * k, y0 * k, (x1 + 1) * k - 1, (y1 + 1) * k - 1, c);
-  };
-  cells(24, 28, 295, 87, {44, 91, 162});
+  Canvas canvas(320, 420, {248, 248, 246});
+  canvas.fill_rect(24, 28, 295, 87, {44, 91, 162});
   constexpr std::array<std::uint32_t, 6> kWidths{238, 260, 214, 248, 176, 226};
   for (std::uint32_t i = 0; i < kWidths.size(); ++i) {
     const std::uint32_t top = 126 + 38 * i;
-    cells(28, top, 28 + kWidths[i] - 1, top + 6, {54, 59, 68});
+    canvas.fill_rect(28, top, 28 + kWidths[i] - 1, top + 6, {54, 59, 68});
   }
-  return PreviewReady{320 * k, 420 * k, canvas.take()};
+  return PreviewReady{320, 420, canvas.take()};
 }
 
 ScannedPage sample_scanned_page() {
-  constexpr std::uint32_t k = kSampleDensity;
   constexpr Rgb kBlue{224, 235, 255}, kDark{45, 51, 65}, kGrey{196, 198, 202},
       kPaper{250, 248, 243};
   constexpr std::array<std::uint32_t, 7> kRows{92, 119, 146, 198, 225, 252, 306};
-  Canvas canvas(320 * k, 440 * k, kPaper);
-  for (std::uint32_t py = 0; py < 440 * k; ++py) {
-    for (std::uint32_t px = 0; px < 320 * k; ++px) {
-      const std::uint32_t x = px / k;
-      const std::uint32_t y = py / k;
+  Canvas canvas(320, 440, kPaper);
+  for (std::uint32_t y = 0; y < 440; ++y) {
+    for (std::uint32_t x = 0; x < 320; ++x) {
       bool text_row = false;
       for (auto v : kRows) text_row = text_row || (y >= v && y <= v + 2);
       if (x >= 30 && x <= 289 && y >= 328 && y <= 365) {
-        canvas.set(px, py, kBlue);
+        canvas.set(x, y, kBlue);
       } else if (x >= 34 && x <= 237 && y >= 38 && y <= 53) {
-        canvas.set(px, py, kDark);
+        canvas.set(x, y, kDark);
       } else if (x >= 34 && x <= 285 && text_row) {
-        canvas.set(px, py, kDark);
+        canvas.set(x, y, kDark);
       } else if (y < 4 || x < 4 || x > 315 || y >= 436) {
-        canvas.set(px, py, kGrey);
+        canvas.set(x, y, kGrey);
       }
     }
   }
@@ -194,8 +181,8 @@ ScannedPage sample_scanned_page() {
   page.recognized_text = "Travel receipt\nCoffee and breakfast  \u20ac12.40\nMonday, 7 September";
   page.encoded_image = std::make_shared<const std::vector<std::uint8_t>>();
   page.pixels = canvas.take();
-  page.width = 320 * k;
-  page.height = 440 * k;
+  page.width = 320;
+  page.height = 440;
   return page;
 }
 

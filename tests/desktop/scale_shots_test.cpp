@@ -1,8 +1,10 @@
 // Three views at 1x, 1.5x and 2x: the program's own screenshots, and a probe
 // of the realized window at each scale (run as a child of this binary, since
 // Qt reads its scale factor once per process) that reports clipped widgets
-// and saves every icon and page picture as drawn. At 2x none of those may be
-// a 1x bitmap scaled up. The PNGs stay in the build folder for review.
+// and saves every icon and page picture as drawn. Page pictures come from
+// their source image at device pixels; at 2x no icon, drawn glyph or picture
+// of a full-size page may be a 1x bitmap scaled up. The PNGs stay in the
+// build folder for review.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,27 +12,35 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/orvane.hpp"
+#include "app/scenario.hpp"
 #include "devices/system/system_service.hpp"
 #include "platform/launch.hpp"
 #include "printing/printing.hpp"
+#include "qt/controls/crop_editor.hpp"
 #include "qt/controls/icons.hpp"
+#include "qt/controls/image_view.hpp"
+#include "qt/controls/rgba_image.hpp"
 #include "qt/host/host_window.hpp"
+#include "ui/widgets.hpp"
 
 namespace {
 
@@ -38,6 +48,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::vector<std::string> kViews{"active", "print", "scan-result"};
+// Not a view: an image view and a crop editor holding a page scanned at
+// 150 dpi, which has more pixels than their place even on a 2x screen.
+const std::string kFullPage = "full-page";
 
 struct Scale {
   std::string tag;          // folder name under the shots folder
@@ -156,41 +169,93 @@ bool rendered_from_svg(const QImage& drawn, int size, qreal ratio) {
   return false;
 }
 
-bool is_page_picture(const QWidget& widget) {
-  const QString name = widget.metaObject()->className();
-  return name == QLatin1String("qthost::ImageView") ||
-         name == QLatin1String("qthost::CropEditor") ||
-         widget.objectName() == QLatin1String("pageGlyph");
+bool shows_image(const QWidget& widget) {
+  return qobject_cast<const qthost::ImageView*>(&widget) ||
+         qobject_cast<const qthost::CropEditor*>(&widget);
 }
 
-// Realizes one view in this process at whatever scale Qt was started with,
-// and writes what it finds next to the program's screenshot.
-int probe(int argc, char** argv, const std::string& view, const fs::path& out) {
-  QApplication application(argc, argv);
-  devices::SystemSettings settings;
-  app::Services services{
-      devices::make_system_service(std::move(settings)), printing::make_preview_service(), {}};
-  qthost::HostOptions options;
-  options.frozen = true;
-  qthost::HostWindow window(
-      app::Orvane::for_scenario(platform::scenario_number(view), std::move(services)), options);
-  window.setAttribute(Qt::WA_DontShowOnScreen);
-  const auto size = platform::window_size(view);
-  window.resize(size.width, size.height);
-  window.show();
-  for (int round = 0; round < 32; ++round) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!window.run_updates()) break;
-  }
-  QCoreApplication::processEvents();
+bool is_page_picture(const QWidget& widget) {
+  return shows_image(widget) || widget.objectName() == QLatin1String("pageGlyph");
+}
 
+// A page as a 150 dpi scan holds it: a heading, lines of word-like bars with
+// sharp edges, and a ruled box.
+QImage full_page() {
+  QImage page(1240, 1754, QImage::Format_RGBA8888);
+  page.fill(QColor(252, 252, 250));
+  QPainter painter(&page);
+  painter.fillRect(120, 140, 760, 60, QColor(30, 40, 60));
+  unsigned seed = 7;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245U + 12345U;
+    return static_cast<int>((seed >> 16) % range);
+  };
+  for (int line = 0; line < 40; ++line) {
+    const int y = 260 + line * 34;
+    for (int x = 120;;) {
+      const int width = 24 + next(90);
+      if (x + width > 1120) break;
+      painter.fillRect(x, y, width, 16, QColor(40, 44, 52));
+      x += width + 14;
+    }
+  }
+  painter.setPen(QPen(QColor(20, 20, 20), 3));
+  painter.drawRect(100, 1640, 1040, 70);
+  painter.end();
+  return page;
+}
+
+QImage rgba(const platform::SharedBytes& pixels, std::uint32_t width, std::uint32_t height) {
+  return qthost::wrap_rgba(pixels, width, height).copy();
+}
+
+// The image a probed view's image view or crop editor shows.
+QImage picture_source(const std::string& view) {
+  if (view == "print") {
+    const auto preview = app::sample_print_preview();
+    return rgba(preview.pixels, preview.width, preview.height);
+  }
+  if (view == "scan-result") {
+    const auto page = app::sample_scanned_page();
+    return rgba(page.pixels, page.width, page.height);
+  }
+  if (view == kFullPage) return full_page();
+  return {};
+}
+
+// Where a page picture's image lies inside its widget; a drawn glyph fills
+// its widget.
+QRect picture_area(const QWidget& widget, QSize source) {
+  if (const auto* editor = qobject_cast<const qthost::CropEditor*>(&widget)) {
+    return editor->image_rect();
+  }
+  if (qobject_cast<const qthost::ImageView*>(&widget)) {
+    return qthost::fit_rect(source, widget.rect());
+  }
+  return widget.rect();
+}
+
+json rect_json(QRect r) { return json::array({r.x(), r.y(), r.width(), r.height()}); }
+QRect json_rect(const json& r) {
+  return {r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
+}
+
+void settle(QWidget& window) {
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
+  QCoreApplication::processEvents();
+}
+
+// Reports what `window` shows at this process's scale and saves its icons
+// and page pictures as drawn.
+void write_report(const QWidget& window, const std::string& view, const fs::path& out) {
   int checked = 0;
   json report{{"ratio", window.devicePixelRatioF()},
               {"clipped", clipped_widgets(window, &checked)},
               {"checked", checked},
               {"icons", json::array()},
               {"pictures", json::array()}};
+  const QImage source = picture_source(view);
   int icons = 0;
   int pictures = 0;
   for (QWidget* widget : window.findChildren<QWidget*>()) {
@@ -211,15 +276,76 @@ int probe(int argc, char** argv, const std::string& view, const fs::path& out) {
     }
     if (is_page_picture(*widget)) {
       const std::string file = view + "-picture-" + std::to_string(pictures++) + ".png";
-      // The middle of the page: its frame and the edge where the picture
-      // meets the background would show sharp steps at any scale.
-      const QRect middle = widget->rect().adjusted(widget->width() / 5, widget->height() / 5,
-                                                   -widget->width() / 5, -widget->height() / 5);
+      // The middle of the page: its frame, the crop editor's handles and the
+      // edge where the picture meets the background would show sharp steps
+      // at any scale.
+      const QRect area = picture_area(*widget, source.size());
+      const QRect middle =
+          area.adjusted(area.width() / 5, area.height() / 5, -area.width() / 5, -area.height() / 5);
       widget->grab(middle).toImage().save(qpath(out / file));
-      report["pictures"].push_back({{"file", file}, {"widget", describe(*widget)}});
+      report["pictures"].push_back({{"file", file},
+                                    {"widget", describe(*widget)},
+                                    {"image", shows_image(*widget)},
+                                    {"area", rect_json(area)},
+                                    {"middle", rect_json(middle)}});
     }
   }
   std::ofstream(out / (view + "-probe.json")) << report.dump(2);
+}
+
+// An image view and a crop editor holding `full_page`, at the size the scan
+// view gives its page.
+int probe_full_page(int argc, char** argv, const fs::path& out) {
+  QApplication application(argc, argv);
+  const QImage page = full_page();
+  const auto pixels = std::make_shared<const std::vector<std::uint8_t>>(
+      page.constBits(), page.constBits() + page.sizeInBytes());
+  ui::Image image;
+  image.pixels = pixels;
+  image.width = static_cast<std::uint32_t>(page.width());
+  image.height = static_cast<std::uint32_t>(page.height());
+  image.label = "Scanned page";
+  ui::ImageCropEditor crop;
+  crop.pixels = pixels;
+  crop.width = image.width;
+  crop.height = image.height;
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* view = new qthost::ImageView(image, &window);
+  view->setFixedSize(262, 371);
+  auto* editor = new qthost::CropEditor(
+      crop, [] {}, &window);
+  editor->setFixedSize(280, 388);
+  row->addWidget(view);
+  row->addWidget(editor);
+  settle(window);
+  write_report(window, kFullPage, out);
+  return 0;
+}
+
+// Realizes one view in this process at whatever scale Qt was started with,
+// and writes what it finds next to the program's screenshot.
+int probe(int argc, char** argv, const std::string& view, const fs::path& out) {
+  if (view == kFullPage) return probe_full_page(argc, argv, out);
+  QApplication application(argc, argv);
+  devices::SystemSettings settings;
+  app::Services services{
+      devices::make_system_service(std::move(settings)), printing::make_preview_service(), {}};
+  qthost::HostOptions options;
+  options.frozen = true;
+  qthost::HostWindow window(
+      app::Orvane::for_scenario(platform::scenario_number(view), std::move(services)), options);
+
+  const auto size = platform::window_size(view);
+  window.resize(size.width, size.height);
+  settle(window);
+  for (int round = 0; round < 32; ++round) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!window.run_updates()) break;
+  }
+  QCoreApplication::processEvents();
+  write_report(window, view, out);
   return 0;
 }
 
@@ -311,6 +437,9 @@ class ScaleShots : public ::testing::Test {
                   0)
             << view << " at " << scale.tag;
       }
+      ASSERT_EQ(
+          run(words({env, self, "--probe", kFullPage, folder(scale).string(), "2>/dev/null"})), 0)
+          << kFullPage << " at " << scale.tag;
     }
   }
   static json report(const Scale& scale, const std::string& view) {
@@ -365,17 +494,31 @@ TEST_F(ScaleShots, IconsAndPagePicturesHaveOnePixelPerDevicePixel) {
   }
 }
 
-// Each icon and page picture at 2x against the same one at 1x.
+// Whether a picture is a preview scenario's sample page: 320 pixels wide
+// where the view gives it about 262, it has fewer pixels than its place on a
+// 2x screen and can only be enlarged there, so whether it looks sharp says
+// nothing. That it comes from its source at device pixels is checked below.
+bool is_small_sample(const std::string& view, const json& picture) {
+  return view != kFullPage && picture["image"].get<bool>();
+}
+
+// Each icon, drawn glyph and picture of a full-size page at 2x against the
+// same one at 1x.
 TEST_F(ScaleShots, AtTwiceTheScaleNothingIsAScaledUpBitmap) {
   const Scale& one = kScales[0];
+  std::vector<std::string> probed = kViews;
+  probed.push_back(kFullPage);
   for (const Scale& two : {kScales[2], kScales[3]}) {
-    for (const std::string& view : kViews) {
+    int full_pages = 0;
+    for (const std::string& view : probed) {
       const json base = report(one, view);
       const json doubled = report(two, view);
       for (const char* kind : {"icons", "pictures"}) {
         ASSERT_EQ(base[kind].size(), doubled[kind].size()) << view << " " << kind;
         for (std::size_t i = 0; i < base[kind].size(); ++i) {
           const json& entry = doubled[kind][i];
+          if (std::string_view(kind) == "pictures" && is_small_sample(view, entry)) continue;
+          if (view == kFullPage) ++full_pages;
           SCOPED_TRACE(two.tag + " " + entry["widget"].get<std::string>());
           const QImage once = image(one, base[kind][i]["file"]);
           const QImage twice = image(two, entry["file"]);
@@ -384,6 +527,8 @@ TEST_F(ScaleShots, AtTwiceTheScaleNothingIsAScaledUpBitmap) {
         }
       }
     }
+    // The image view and the crop editor.
+    EXPECT_EQ(full_pages, 2) << two.tag;
   }
 }
 
@@ -407,7 +552,9 @@ QImage painted_at_twice(const QImage& once, bool smooth) {
 TEST_F(ScaleShots, TheUpscaleCheckCatchesDoubledBitmaps) {
   const Scale& one = kScales[0];
   int checked = 0;
-  for (const std::string& view : kViews) {
+  std::vector<std::string> probed = kViews;
+  probed.push_back(kFullPage);
+  for (const std::string& view : probed) {
     const json base = report(one, view);
     for (const char* kind : {"icons", "pictures"}) {
       for (const json& entry : base[kind]) {
@@ -426,7 +573,84 @@ TEST_F(ScaleShots, TheUpscaleCheckCatchesDoubledBitmaps) {
       }
     }
   }
-  EXPECT_GT(checked, 5);
+  EXPECT_GT(checked, 7);
+}
+
+// The middle of `source` as it appears drawn into `area` at `factor`:
+// scaled smoothly to the device pixels, from the source itself or, as a
+// faulty view would, from a copy made for 1x.
+QImage drawn_from(const QImage& source, QRect area, QRect middle, double factor, bool via_1x) {
+  QImage image = source;
+  if (via_1x) image = image.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const auto device = [factor](int length) {
+    return static_cast<int>(std::lround(length * factor));
+  };
+  image = image.scaled(device(area.width()), device(area.height()), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
+  const QRect inside = middle.translated(-area.topLeft());
+  return image.copy(device(inside.x()), device(inside.y()), device(inside.width()),
+                    device(inside.height()));
+}
+
+// Mean difference per channel, in levels of 255.
+double mean_difference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (x.size() != y.size()) return 255;
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int column = 0; column < x.width(); ++column) {
+      sum += std::abs(qRed(p[column]) - qRed(q[column])) +
+             std::abs(qGreen(p[column]) - qGreen(q[column])) +
+             std::abs(qBlue(p[column]) - qBlue(q[column])) +
+             std::abs(qAlpha(p[column]) - qAlpha(q[column]));
+    }
+  }
+  return sum / (4.0 * x.width() * x.height());
+}
+
+// Every image view and crop editor, the small sample pages included, shows
+// its source scaled once to the device pixels of its place; drawn through a
+// 1x copy, the enlarged steps land far from that. At 1x that copy is the
+// picture itself, so only the larger scales tell the two apart.
+TEST_F(ScaleShots, PagePicturesAreDrawnFromTheirSourceAtDevicePixels) {
+  std::vector<std::string> probed = kViews;
+  probed.push_back(kFullPage);
+  for (const Scale& scale : {kScales[1], kScales[2], kScales[3]}) {
+    int checked = 0;
+    for (const std::string& view : probed) {
+      const QImage source = picture_source(view);
+      const json probe = report(scale, view);
+      for (const json& picture : probe["pictures"]) {
+        if (!picture["image"].get<bool>()) continue;
+        SCOPED_TRACE(scale.tag + " " + picture["widget"].get<std::string>());
+        const QRect area = json_rect(picture["area"]);
+        const QRect middle = json_rect(picture["middle"]);
+        const QImage drawn = image(scale, picture["file"]);
+        const QImage direct = drawn_from(source, area, middle, scale.factor, false);
+        const QImage via_1x = drawn_from(source, area, middle, scale.factor, true);
+        ASSERT_EQ(drawn.size(), direct.size());
+        // The picture holds detail a 1x copy loses, or this tells nothing.
+        EXPECT_GT(mean_difference(direct, via_1x), 1.5);
+        const double from_source = mean_difference(drawn, direct);
+        const double from_1x = mean_difference(drawn, via_1x);
+        // 1.5x: a full page first takes a cheap halving pass, some way off
+        // a single smooth scale (3.6 levels against 12 for a 1x copy).
+        EXPECT_LT(3 * from_source, from_1x)
+            << from_source << " from the source, " << from_1x << " from a 1x copy";
+        // 2x: every picture here is one smooth scale of its source.
+        if (scale.factor == 2.0) {
+          EXPECT_LT(from_source, 0.5);
+        }
+        ++checked;
+      }
+    }
+    // The print preview, the scanned page's crop editor, and the full page
+    // in an image view and a crop editor.
+    EXPECT_EQ(checked, 4) << scale.tag;
+  }
 }
 
 // The clip check, on a row built to be too narrow for its texts.
