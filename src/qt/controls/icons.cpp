@@ -1,8 +1,12 @@
 #include "qt/controls/icons.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <algorithm>
 
@@ -51,6 +55,53 @@ void prepare() {
   }
 }
 
+// Renders the glyph's SVG at exactly the pixels asked for, so an icon is
+// as sharp at 1.5x or on a 2x screen as at 1x: a set of fixed-size pixmaps
+// would be resampled for every ratio it does not hold.
+class GlyphEngine final : public QIconEngine {
+ public:
+  explicit GlyphEngine(int number) : number_(number) {}
+
+  QIconEngine* clone() const override { return new GlyphEngine(number_); }
+  QString key() const override { return QStringLiteral("orvane-glyph"); }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return QSize(side, side);
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+
+  // `size` is in device pixels here; the icon sets the ratio afterwards.
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal) override {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0) return {};
+    QPixmap pixmap = icon_pixmap(number_, side, 1.0);
+    if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+      // The look the style gives a disabled or selected icon of any kind.
+      if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        const QPixmap styled = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        if (!styled.isNull()) pixmap = styled;
+      }
+    }
+    return pixmap;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap pixmap = scaledPixmap(rect.size() * ratio, mode, state, ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    painter->drawPixmap(rect, pixmap);
+  }
+
+ private:
+  int number_;
+};
+
 }  // namespace
 
 bool has_icon(int number) {
@@ -95,11 +146,8 @@ QIcon icon(int number) {
   auto& cache = icon_cache();
   auto found = cache.constFind(number);
   if (found != cache.constEnd()) return *found;
-  QIcon result;
-  for (int size : {16, 20, 24, 32}) {
-    result.addPixmap(icon_pixmap(number, size, 1.0));
-    result.addPixmap(icon_pixmap(number, size, 2.0));
-  }
+  prepare();
+  QIcon result(new GlyphEngine(number));
   cache.insert(number, result);
   return result;
 }

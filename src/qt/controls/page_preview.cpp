@@ -14,7 +14,10 @@ namespace {
 
 class PageGlyph final : public QWidget {
  public:
-  explicit PageGlyph(QWidget* parent) : QWidget(parent) { setFixedSize(30, 38); }
+  explicit PageGlyph(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pageGlyph"));
+    setFixedSize(30, 38);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
