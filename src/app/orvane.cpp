@@ -8,6 +8,7 @@
 #include "app/resources.hpp"
 #include "printing/document_picking.hpp"
 #include "printing/printing.hpp"
+#include "scan/image_codec.hpp"
 #include "scan/scan.hpp"
 #include "views/views.hpp"
 
@@ -41,6 +42,8 @@ Orvane::Orvane(Services services) {
 }
 
 std::unique_ptr<Orvane> Orvane::create(Services services) {
+  // Before any worker starts (see load_image_decoders).
+  scan::load_image_decoders();
   std::unique_ptr<Orvane> root(new Orvane(std::move(services)));
   set_content(root->state_, views::loading_view());
   start_refresh(root->state_);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/png.hpp"
 
@@ -75,6 +76,17 @@ platform::Result<QImage> decode_image(std::span<const std::uint8_t> bytes) {
     return platform::err(too_large(width, height));
   }
   return image;
+}
+
+void load_image_decoders() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A PNG is claimed by none of the plugins, so detecting its format asks
+    // each of them in turn, which loads them all.
+    const std::vector<std::uint8_t> white(4, 255);
+    const auto png = encode_png(RgbaView{1, 1, white});
+    if (png) (void)decode_image(png.value());
+  });
 }
 
 bool is_too_large(std::string_view reason) {

@@ -27,6 +27,13 @@ inline constexpr std::uint64_t kMaxPagePixels = 128ull * 1024 * 1024;
 // largest accepted page needs the first time.
 platform::Result<QImage> decode_image(std::span<const std::uint8_t> bytes);
 
+// Loads every image format plugin Qt may try while detecting a format, once
+// per process. Call it on the main thread before any worker decodes: the
+// first content-detected decode opens all of them, and opening libraries on
+// a worker while the scanner's backend starts threads of its own has been
+// seen to leave both waiting on the loader's locks for good.
+void load_image_decoders();
+
 // Whether a decoder's reason says the page is beyond the accepted size.
 bool is_too_large(std::string_view reason);
 

@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "png_header.hpp"
 #include "scan/image_codec.hpp"
@@ -20,6 +23,28 @@ std::vector<std::uint8_t> encoded_as(const QImage& image, const char* format) {
   QImageWriter writer(&buffer, format);
   EXPECT_TRUE(writer.write(image)) << format;
   return {bytes.begin(), bytes.end()};
+}
+
+// Whether any of Qt's image format plugins is mapped into this process.
+bool image_plugins_loaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("/imageformats/") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(ImageCodec, DecodersAreLoadedUpFrontWhenAsked) {
+  // In a fresh process: this one may have decoded images already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool before = image_plugins_loaded();
+        load_image_decoders();
+        std::exit(!before && image_plugins_loaded() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ImageCodec, PngRoundTripKeepsEveryPixel) {
