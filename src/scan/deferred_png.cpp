@@ -72,16 +72,18 @@ struct Entry {
   std::shared_ptr<PendingPng> pending;
 };
 
+// Both are never destroyed: an encoding or recognition worker may still use
+// them while the process runs its exit handlers.
 std::mutex& registry_mutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 // Entries live as long as their token: a page version that nobody holds any
 // more cannot be resolved, so its PNG is dropped.
 std::vector<Entry>& registry() {
-  static std::vector<Entry> entries;
-  return entries;
+  static auto* entries = new std::vector<Entry>;
+  return *entries;
 }
 
 bool same_buffer(const std::weak_ptr<const std::vector<std::uint8_t>>& token,
