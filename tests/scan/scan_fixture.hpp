@@ -1,4 +1,6 @@
 #pragma once
+
+#include <algorithm>
 // A live root widget over the in-memory service, with a scripted file picker
 // and a recording clipboard, driven the way the host drives it.
 
@@ -91,6 +93,20 @@ struct Fixture {
     service->scanner_list = {{"scanner0", "Studio scanner"}, {"scanner1", "Office scanner"}};
     service->scanned_image = png_of(numbered_image(40, 30));
   }
+
+  // Workers still reading or recognizing pages finish before the test ends,
+  // so none is left running while the process exits.
+  ~Fixture() {
+    if (!root) return;
+    (void)pump_until([&] {
+      const auto& pages = state().scanned_pages;
+      return !state().scan_in_progress &&
+             std::none_of(pages.begin(), pages.end(),
+                          [](const app::ScannedPage& page) { return page.recognition_running; });
+    });
+  }
+  Fixture(const Fixture&) = delete;
+  Fixture& operator=(const Fixture&) = delete;
 
   // Starts live, waits for the first snapshot and opens the scan view.
   void open_scan() {
