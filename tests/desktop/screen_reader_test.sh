@@ -2,7 +2,8 @@
 # Orvane as a screen reader meets it: the sandbox's window (scripts/sandbox)
 # with Qt's accessibility bridge on, read by a real AT-SPI client
 # (screen_reader_walk.py, on pyatspi) that walks the dashboard, the print
-# view and the scan view and acts only through AT-SPI actions.
+# view and the scan view, acts only through AT-SPI actions and hears a
+# notice appear through AT-SPI events.
 #
 # The test starts its own session bus and its own accessibility bus
 # (at-spi-bus-launcher, at-spi2-registryd); the machine's buses are never

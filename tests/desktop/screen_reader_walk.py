@@ -65,6 +65,15 @@ def describe(acc, depth=0, out=None):
     return out
 
 
+def labelled_by(acc):
+    """The names of the accessibles that label this one."""
+    names = []
+    for relation in fresh(acc).getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names.extend(relation.getTarget(i).name for i in range(relation.getNTargets()))
+    return names
+
+
 def find_all(root, role, name=None):
     """Depth-first, in reading order: every accessible with this role (and name)."""
     found = []
@@ -88,6 +97,17 @@ class Walk:
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         self.app = None
         self.frame = None
+        # What appeared while the walk went on: (role, name, accessible).
+        self.shown = []
+        pyatspi.Registry.registerEventListener(self.heard, "object:state-changed:showing")
+
+    def heard(self, event):
+        if not event.detail1:
+            return
+        try:
+            self.shown.append((role_of(event.source), event.source.name, event.source))
+        except GLib.Error:
+            pass  # gone again before it was read
 
     def wait(self, what, probe, seconds=30):
         """Polls `probe` until it returns something true; fails naming `what`."""
@@ -104,7 +124,12 @@ class Walk:
                 detail = f" ({last_error})" if last_error else ""
                 tree = "\n".join(describe(self.frame)) if self.frame else "(no window)"
                 raise WalkFailed(f"{what}{detail}; the window reads:\n{tree}")
-            time.sleep(0.2)
+            # Events reach the listener only while the main context runs.
+            pause = time.monotonic() + 0.2
+            context = GLib.MainContext.default()
+            while time.monotonic() < pause:
+                if not context.iteration(False):
+                    time.sleep(0.01)
 
     def one(self, role, name, within=None):
         """The single control of this role and name, waited for."""
@@ -214,7 +239,19 @@ class Walk:
                 f"copies: {value.currentValue} in {value.minimumValue}..{value.maximumValue},"
                 " not 1 in 1..99"
             )
-        self.one("panel", "Printing options")
+        # The printer's own choices are drop-downs, each labelled by the text
+        # before it ("Paper size"), which is what a screen reader says they
+        # are for; the default printer offers paper sizes.
+        options = self.one("panel", "Printing options")
+
+        def labelled_choices():
+            combos = find_all(options, "combo box")
+            labels = [labelled_by(combo) for combo in combos]
+            if any(not names for names in labels):
+                raise WalkFailed(f"a drop-down without a label: {[c.name for c in combos]}")
+            return [names[0] for names in labels] if ["Paper size"] in labels else None
+
+        self.wait("no drop-down labelled 'Paper size' in the printing options", labelled_choices)
 
         both_sides = self.one("check box", "Print on both sides")
         if self.checked(both_sides):
@@ -298,6 +335,23 @@ class Walk:
             if len(checked) != 1:
                 raise WalkFailed(f"{group.name!r} has {checked} checked, not one")
 
+        # The scanners are one of those choices: named by the scanner alone,
+        # and choosing another through its action moves the check.
+        scanners = self.wait(
+            "no group of radio buttons named 'Scanner'",
+            lambda: [radios for group, radios in self.choice_groups() if group.name == "Scanner"],
+        )[0]
+        if len(scanners) < 2 or any(r.name.startswith("Selected: ") for r in scanners):
+            raise WalkFailed(f"the scanners read {[r.name for r in scanners]}")
+        first = next(r.name for r in scanners if self.checked(r))
+        other = next(r.name for r in scanners if r.name != first)
+        for name in (other, first):
+            self.act(self.one("radio button", name), "Press")
+            self.wait(
+                f"choosing the scanner {name!r} did not check it",
+                lambda name=name: self.checked(self.one("radio button", name)),
+            )
+
         # The way back says where it goes.
         self.one("push button", "Back to Orvane")
 
@@ -313,6 +367,23 @@ class Walk:
         )
         self.act(back[0], "Press")
         self.one("push button", "Review scanned pages")
+
+    def notice(self):
+        # Ending the scanned document is told in a notice. Over AT-SPI it is a
+        # notification named by its title, described by its detail, and it
+        # says "showing" as it appears: what a screen reader speaks.
+        self.press("push button", "Review scanned pages")
+        self.press("push button", "Discard document")
+        self.shown.clear()
+        self.press("push button", "Discard pages")
+        title = "Scanned pages discarded"
+        shown = self.wait(
+            f"no notification {title!r} was heard appearing",
+            lambda: [acc for role, name, acc in self.shown if (role, name) == ("notification", title)],
+        )
+        detail = fresh(shown[-1]).description
+        if detail != "The next scan starts a new document.":
+            raise WalkFailed(f"the notification {title!r} is described as {detail!r}")
 
 
 def main():
@@ -333,6 +404,7 @@ def main():
             ("print view", walk.print_view),
             ("dashboard again", walk.dashboard),
             ("scan view", walk.scan_view),
+            ("notice", walk.notice),
         ]
         for name, step in steps:
             try:

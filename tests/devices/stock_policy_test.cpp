@@ -14,6 +14,7 @@
 #include <string>
 
 #include "print_service_fixture.hpp"
+#include "sample_documents.hpp"
 
 #ifndef ORVANE_CUPS_AS_ACCOUNT
 #error "ORVANE_CUPS_AS_ACCOUNT must name the helper program"
@@ -191,8 +192,9 @@ TEST_F(StockPolicy, AddingAPrinterTakesAnAdministrator) {
 TEST_F(StockPolicy, UsersCancelTheirOwnDocumentsButNotOthers) {
   // Documents wait on a paused printer.
   ASSERT_EQ(std::system("cupsdisable Office_laser"), 0);
-  const std::string document = fixture().dir() + "/note.txt";
-  std::ofstream(document) << "A short note\n";
+  // A PDF, which the printers take as it is: a text file would also depend
+  // on the scheduler's text filter.
+  const std::string document = write_sample_pdf(fixture().dir() + "/note.pdf", 1);
   std::filesystem::permissions(document, std::filesystem::perms(0644));
 
   auto printed = as(kUser, "print Office_laser " + document);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "desktop/bus_service.hpp"
+#include "sample_documents.hpp"
 #include "service_test.hpp"
 
 extern char** environ;
@@ -291,6 +292,15 @@ TEST_F(Window, APausedPrinterOffersResumeInItsResource) {
 }
 
 // "request id is Office_laser-3 (1 file(s))" -> "Office_laser-3".
+// Sends a one-page PDF with `lp` as another program would; what lp printed.
+// A PDF goes to the fixture's printers as it is, where a text file would
+// also depend on the scheduler's text filter.
+std::string lp(const std::string& arguments) {
+  const std::string pdf = fixture().dir() + "/sent-elsewhere.pdf";
+  if (!std::filesystem::exists(pdf)) write_sample_pdf(pdf, 1);
+  return run_command("lp " + arguments + " " + pdf);
+}
+
 std::string submitted_job(const std::string& lp_output) {
   const std::string marker = "request id is ";
   const auto start = lp_output.find(marker);
@@ -338,8 +348,8 @@ TEST_F(Window, DocumentsSentAndCancelledElsewhereShowByThemselves) {
   ASSERT_EQ(operate(2, "queue"), "handled");
   ASSERT_TRUE(eventually_true([] { return shows("Print queue"); }));
   // Held, so it stays in the queue until cancelled.
-  const std::string id = submitted_job(
-      run_command("lp -d Office_laser -H indefinite -t 'Sent from elsewhere' /etc/hostname"));
+  const std::string id =
+      submitted_job(lp("-d Office_laser -H indefinite -t 'Sent from elsewhere'"));
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(eventually_true([] { return shows_part("Sent from elsewhere"); }))
       << "the document never showed in the queue";
@@ -363,7 +373,7 @@ TEST_F(Window, APrinterOutOfPaperShowsTheAdviceAndIsToldOnce) {
   // The supplies printer reports what this file says with its next document.
   const std::string state_file = fixture().dir() + "/studio-printer-state";
   std::ofstream(state_file) << "STATE: +media-empty\n";
-  ASSERT_FALSE(submitted_job(run_command("lp -d Studio_printer /etc/hostname")).empty());
+  ASSERT_FALSE(submitted_job(lp("-d Studio_printer")).empty());
   EXPECT_TRUE(eventually_true([] { return shows("Add paper to continue."); }))
       << "the paper advice never showed";
   EXPECT_TRUE(eventually_true(
@@ -371,8 +381,7 @@ TEST_F(Window, APrinterOutOfPaperShowsTheAdviceAndIsToldOnce) {
 
   // Later changes refresh the window again (a document printed elsewhere is
   // told); the empty tray is not told a second time.
-  ASSERT_FALSE(
-      submitted_job(run_command("lp -d Hallway_printer -t 'Later one' /etc/hostname")).empty());
+  ASSERT_FALSE(submitted_job(lp("-d Hallway_printer -t 'Later one'")).empty());
   EXPECT_TRUE(eventually_true([&] {
     return notifications.count_with_body("Later one was printed on Hallway printer.") == 1;
   }));
@@ -383,7 +392,7 @@ TEST_F(Window, APrinterOutOfPaperShowsTheAdviceAndIsToldOnce) {
   std::filesystem::remove(state_file);
   ASSERT_TRUE(fixture().script("stop-printer", "ipp1"));
   ASSERT_TRUE(fixture().script("start-printer", "ipp1"));
-  run_command("lp -d Studio_printer /etc/hostname");
+  lp("-d Studio_printer");
   EXPECT_TRUE(eventually_true([] { return !shows("Add paper to continue."); }));
 }
 
@@ -399,8 +408,7 @@ TEST_F(Window, AKilledSchedulerShowsTheFailureThenTheWindowRecoversByItself) {
 
   // Subscribed again: a new document from elsewhere still shows by itself.
   ASSERT_EQ(operate(2, "queue"), "handled");
-  const std::string id = submitted_job(
-      run_command("lp -d Office_laser -H indefinite -t 'After the restart' /etc/hostname"));
+  const std::string id = submitted_job(lp("-d Office_laser -H indefinite -t 'After the restart'"));
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(eventually_true([] { return shows_part("After the restart"); }));
   run_command("cancel " + id);

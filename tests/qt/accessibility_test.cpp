@@ -187,6 +187,100 @@ TEST(Accessibility, ACardWithoutATitleIsNamedByItsFirstText) {
   EXPECT_NE(find(group, QAccessible::Button, "Open"), nullptr);
 }
 
+// What labels a control for a screen reader: the names of the interfaces
+// in its label relation.
+QStringList labels_of(QAccessibleInterface* control) {
+  QStringList names;
+  for (const auto& [other, relation] : control->relations(QAccessible::Label)) {
+    names << other->text(QAccessible::Name);
+  }
+  return names;
+}
+
+TEST(Accessibility, AFieldIsLabelledByTheTextBeforeItInItsRow) {
+  auto text = [](std::string words) {
+    auto widget = make<ui::Text>();
+    widget->text = std::move(words);
+    return widget;
+  };
+  auto paper = make<ui::Dropdown>();
+  paper->id = "orvane.print.paper";
+  paper->label = "Paper size";
+  paper->options = {{"iso_a4_210x297mm", "A4"}, {"na_letter_8.5x11in", "Letter"}};
+  paper->current = "iso_a4_210x297mm";
+  auto pages = make<ui::TextInput>();
+  pages->id = "orvane.print.pages";
+  pages->label = "Pages to print";
+  auto copies = make<ui::NumberInput>();
+  copies->label = "Number of copies";
+  copies->min = 1;
+  copies->max = 99;
+  copies->value = platform::Cell<double>(1);
+  // A switch with a label of its own is not relabelled by its row.
+  auto own_label = make<ui::Toggle>();
+  own_label->label = "Skip blank pages";
+  auto shown = show(column(
+      row(text("Paper size"), make<ui::Spacer>(), std::move(paper)),
+      row(text("Pages"), std::move(pages)), row(text("Copies"), std::move(copies)),
+      both_sides_row(platform::Cell<bool>(false)), row(text("Blank pages"), std::move(own_label))));
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(shown.window.get());
+  ASSERT_NE(window, nullptr);
+
+  // On Linux Qt names a combo box by the option it shows; what it is for
+  // comes from the label relation.
+  QAccessibleInterface* combo = find(window, QAccessible::ComboBox, "A4");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(labels_of(combo), QStringList{"Paper size"});
+
+  QAccessibleInterface* field = find(window, QAccessible::EditableText, "Pages to print");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(labels_of(field), QStringList{"Pages"});
+
+  QAccessibleInterface* spin = find(window, QAccessible::SpinBox, "Number of copies");
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(labels_of(spin), QStringList{"Copies"});
+
+  QAccessibleInterface* both = find(window, QAccessible::CheckBox, "Print on both sides");
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(labels_of(both), QStringList{"Print on both sides"});
+
+  QAccessibleInterface* skip = find(window, QAccessible::CheckBox, "Skip blank pages");
+  ASSERT_NE(skip, nullptr);
+  EXPECT_TRUE(labels_of(skip).isEmpty());
+}
+
+TEST(Accessibility, ButtonsThatMarkTheChosenOneAreRadioButtonsOfOneChoice) {
+  int feeder_pressed = 0;
+  auto shown = show(column(
+      titled_card("Scanner", column(button("orvane.scan.device", "Selected: Flatbed scanner"),
+                                    button("orvane.scan.device", "Document feeder",
+                                           [&] { ++feeder_pressed; }))),
+      // Buttons that share an id without a mark stay buttons.
+      column(button("orvane.open", "Open"), button("orvane.open", "Open"))));
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(shown.window.get());
+  ASSERT_NE(window, nullptr);
+
+  EXPECT_EQ(find(window, QAccessible::Button, "Selected: Flatbed scanner"), nullptr);
+  QAccessibleInterface* flatbed = find(window, QAccessible::RadioButton, "Flatbed scanner");
+  QAccessibleInterface* feeder = find(window, QAccessible::RadioButton, "Document feeder");
+  ASSERT_NE(flatbed, nullptr);
+  ASSERT_NE(feeder, nullptr);
+  EXPECT_TRUE(flatbed->state().checked);
+  EXPECT_FALSE(feeder->state().checked);
+  // Both sit in one group, named by the card they are in.
+  ASSERT_NE(flatbed->parent(), nullptr);
+  EXPECT_EQ(flatbed->parent()->role(), QAccessible::Grouping);
+  EXPECT_EQ(flatbed->parent()->text(QAccessible::Name), "Scanner");
+  EXPECT_EQ(feeder->parent()->object(), flatbed->parent()->object());
+
+  ASSERT_NE(feeder->actionInterface(), nullptr);
+  feeder->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(feeder_pressed, 1);
+
+  EXPECT_NE(find(window, QAccessible::Button, "Open"), nullptr);
+  EXPECT_EQ(find(window, QAccessible::RadioButton, "Open"), nullptr);
+}
+
 TEST(Accessibility, ANoticeIsAnnouncedOnceWhenItAppears) {
   Announcements announcements;
   auto shown = show(column(text("Nothing yet")));

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kRoleProperty = "orvaneAccessibleRole";
 constexpr const char* kRadioProperty = "orvaneRadioOption";
+constexpr const char* kChosenProperty = "orvaneRadioChosen";
 
 // One option of a one-of-many choice: a checkable push button underneath,
 // told as a radio button so a screen reader says "1 of 3, selected".
@@ -22,7 +23,8 @@ class RadioOption final : public QAccessibleWidget {
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
     state.checkable = true;
-    state.checked = button()->isChecked();
+    const QVariant chosen = widget()->property(kChosenProperty);
+    state.checked = chosen.isValid() ? chosen.toBool() : button()->isChecked();
     return state;
   }
 
@@ -66,6 +68,13 @@ QString first_text(const QWidget& widget) {
   return {};
 }
 
+bool holds_radio_options(const QWidget& widget) {
+  for (QObject* object : widget.children()) {
+    if (object->property(kRadioProperty).toBool()) return true;
+  }
+  return false;
+}
+
 // A card or other group: one without a name of its own is named by the text
 // it starts with (a printer card by its printer), so that moving into it
 // says which one it is rather than just "panel".
@@ -76,6 +85,14 @@ class Group final : public QAccessibleWidget {
   QString text(QAccessible::Text kind) const override {
     QString text = QAccessibleWidget::text(kind);
     if (kind == QAccessible::Name && text.isEmpty()) text = first_text(*widget());
+    // The options of a choice inside a titled card (the scanners under
+    // "Scanner") are named by the card.
+    if (kind == QAccessible::Name && text.isEmpty() && holds_radio_options(*widget())) {
+      for (const QWidget* above = widget()->parentWidget(); above && text.isEmpty();
+           above = above->parentWidget()) {
+        text = above->accessibleName();
+      }
+    }
     return text;
   }
 };
@@ -110,6 +127,17 @@ void set_accessible_role(QWidget& widget, QAccessible::Role role) {
 }
 
 void mark_radio_option(QAbstractButton& button) { button.setProperty(kRadioProperty, true); }
+
+void mark_radio_option(QAbstractButton& button, bool chosen) {
+  mark_radio_option(button);
+  button.setProperty(kChosenProperty, chosen);
+  // Naming the button may already have made Qt's own interface for it (a
+  // push button); it is dropped so that the next query makes a radio button.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&button);
+      made && made->role() != QAccessible::RadioButton) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
+}
 
 namespace {
 std::function<void(QWidget&)>& announcement_listener() {

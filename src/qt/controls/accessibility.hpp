@@ -20,8 +20,11 @@ void install_accessibility();
 // The role a plain widget reports (a QWidget is otherwise a "client").
 void set_accessible_role(QWidget& widget, QAccessible::Role role);
 
-// An option of a one-of-many choice: told as a radio button.
+// An option of a one-of-many choice: told as a radio button, checked when
+// the button is. A button that is not checkable itself (a list of plain
+// buttons, one of them marked as chosen) says whether it is the chosen one.
 void mark_radio_option(QAbstractButton& button);
+void mark_radio_option(QAbstractButton& button, bool chosen);
 
 // Tells a screen reader that the widget's text just appeared.
 void announce(QWidget& widget);

@@ -1,10 +1,12 @@
 #include "qt/realize/realizer.hpp"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,9 @@ constexpr Fingerprint kInsideScrollable = 0x2545f4914f6cdd1dULL;
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
+// How a list of buttons marks the one chosen.
+constexpr std::string_view kSelectedMark = "Selected: ";
+
 // Controls that keep their natural width inside a column instead of
 // stretching across it.
 bool keeps_natural_width(ui::Kind kind) {
@@ -52,6 +57,21 @@ bool keeps_natural_width(ui::Kind kind) {
     case ui::Kind::Toggle:
     case ui::Kind::NumberInput:
       return true;
+    default:
+      return false;
+  }
+}
+
+// Fields that the text before them in a row labels. A switch with a label
+// of its own already says what it is for.
+bool labels_field(const ui::Widget& widget) {
+  switch (widget.kind()) {
+    case ui::Kind::Dropdown:
+    case ui::Kind::NumberInput:
+    case ui::Kind::TextInput:
+      return true;
+    case ui::Kind::Toggle:
+      return static_cast<const ui::Toggle&>(widget).label.empty();
     default:
       return false;
   }
@@ -196,26 +216,66 @@ class Realizer {
   QWidget* column(const std::vector<const ui::Widget*>& children) {
     auto* box = new QWidget;
     auto* layout = bare_column(box);
-    for (const ui::Widget* child : children) add_to_column(*layout, child);
+    std::vector<QWidget*> realized;
+    realized.reserve(children.size());
+    for (const ui::Widget* child : children) realized.push_back(add_to_column(*layout, child));
+    if (is_selection_list(children)) tell_as_choice(*box, children, realized);
     return box;
   }
 
-  void add_to_column(QVBoxLayout& layout, const ui::Widget* child) {
-    if (!child) return;
+  QWidget* add_to_column(QVBoxLayout& layout, const ui::Widget* child) {
+    if (!child) return nullptr;
     if (child->kind() == ui::Kind::Spacer) {
       layout.addStretch(1);
-      return;
+      return nullptr;
     }
     QWidget* realized = build(*child);
     layout.addWidget(realized, 0,
                      keeps_natural_width(child->kind()) ? Qt::AlignLeft : Qt::Alignment());
+    return realized;
+  }
+
+  // A list of buttons that share one id, the chosen one marked "Selected: "
+  // (the scan view's scanners), is one choice of many. A screen reader hears
+  // a group of radio buttons named by what they choose, the chosen one
+  // checked, instead of separate buttons that start with the mark.
+  static bool is_selection_list(const std::vector<const ui::Widget*>& children) {
+    const std::string* id = nullptr;
+    bool marked = false;
+    for (const ui::Widget* child : children) {
+      if (!child) continue;
+      if (child->kind() != ui::Kind::Button) return false;
+      const auto& button = static_cast<const ui::Button&>(*child);
+      if (button.id.empty() || (id && *id != button.id)) return false;
+      id = &button.id;
+      marked = marked || button.label.starts_with(kSelectedMark);
+    }
+    return marked;
+  }
+
+  static void tell_as_choice(QWidget& box, const std::vector<const ui::Widget*>& children,
+                             const std::vector<QWidget*>& realized) {
+    set_accessible_role(box, QAccessible::Grouping);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      auto* button = qobject_cast<QAbstractButton*>(realized[i]);
+      if (!children[i] || !button) continue;
+      std::string_view label = static_cast<const ui::Button&>(*children[i]).label;
+      const bool selected = label.starts_with(kSelectedMark);
+      if (selected) label.remove_prefix(kSelectedMark.size());
+      mark_radio_option(*button, selected);
+      button->setAccessibleName(
+          QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+    }
   }
 
   QWidget* row(const std::vector<const ui::Widget*>& children) {
     auto* box = new QWidget;
     auto* layout = new FlowLayout(box, kRowSpacing, kRowSpacing);
-    // A switch without a label of its own is named by the text before it in
-    // its row, the way a form reads ("Print on both sides" [switch]).
+    // A field is labelled by the text before it in its row, the way a form
+    // reads ("Paper size" [drop-down]). Qt names a combo box on Linux by the
+    // option it shows, so without this link a screen reader never hears what
+    // the choice is for. A switch without a label of its own also takes that
+    // text as its name.
     QLabel* caption = nullptr;
     for (const ui::Widget* child : children) {
       if (!child) continue;
@@ -227,10 +287,10 @@ class Realizer {
       layout->addWidget(realized);
       if (child->kind() == ui::Kind::Text) {
         caption = qobject_cast<QLabel*>(realized);
-      } else if (caption && child->kind() == ui::Kind::Toggle &&
-                 static_cast<const ui::Toggle&>(*child).label.empty()) {
-        realized->setAccessibleName(caption->text());
-        caption->setBuddy(realized);
+      } else if (caption && labels_field(*child)) {
+        if (child->kind() == ui::Kind::Toggle) realized->setAccessibleName(caption->text());
+        // A buddy turns "&" into a mnemonic and would hide it.
+        if (!caption->text().contains(QLatin1Char('&'))) caption->setBuddy(realized);
         caption = nullptr;
       }
     }
