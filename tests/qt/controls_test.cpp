@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "qt/controls/icons.hpp"
 #include "qt/controls/switch_button.hpp"
 #include "qt/host/host_window.hpp"
 #include "qt/realize/realizer.hpp"
@@ -299,6 +300,22 @@ TEST(Controls, SwitchWritesItsCell) {
   two_sided.set(true);
   pull_bound_values(*shown.window->content());
   EXPECT_TRUE(control->isChecked());
+}
+
+TEST(Controls, AnIconIsDrawnAgainForTheRatioItPaintsAt) {
+  constexpr int kPrinter = 5;
+  IconLabel label(kPrinter, 24);
+  const qreal ratio = label.devicePixelRatioF();
+  EXPECT_DOUBLE_EQ(label.pixmap().devicePixelRatio(), ratio);
+  // As if it had been realized on a screen of another scale.
+  for (const qreal other : {ratio + 1.0, 4.0}) {
+    if (qFuzzyCompare(other, ratio)) continue;
+    label.setPixmap(icon_pixmap(kPrinter, 24, other));
+    label.grab();
+    EXPECT_DOUBLE_EQ(label.pixmap().devicePixelRatio(), ratio) << "drawn for " << other;
+    EXPECT_EQ(label.pixmap().width(), qRound(24 * ratio));
+    EXPECT_EQ(label.size(), QSize(24, 24));
+  }
 }
 
 }  // namespace

@@ -152,4 +152,20 @@ QIcon icon(int number) {
   return result;
 }
 
+IconLabel::IconLabel(int number, int size, QWidget* parent)
+    : QLabel(parent), number_(number), size_(std::clamp(size, 1, 512)) {
+  setPixmap(icon_pixmap(number_, size_, devicePixelRatioF()));
+  setFixedSize(size_, size_);
+}
+
+void IconLabel::paintEvent(QPaintEvent* event) {
+  // icon_pixmap keeps ratios within 1 to 4; compared the same way, a ratio
+  // outside that range does not draw again on every paint.
+  const qreal ratio = std::clamp(devicePixelRatioF(), 1.0, 4.0);
+  if (!qFuzzyCompare(pixmap().devicePixelRatio(), ratio)) {
+    setPixmap(icon_pixmap(number_, size_, ratio));
+  }
+  QLabel::paintEvent(event);
+}
+
 }  // namespace qthost

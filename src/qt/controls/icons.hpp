@@ -4,6 +4,7 @@
 // desktop (and never headlessly).
 
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QString>
 
@@ -17,5 +18,20 @@ bool has_icon(int number);
 
 QPixmap icon_pixmap(int number, int size, qreal device_pixel_ratio);
 QIcon icon(int number);
+
+// An icon on its own, `size` logical pixels square. It is drawn again for
+// the ratio it paints at, so a window moved to a screen of another scale
+// keeps it one pixel per device pixel instead of stretching the old one.
+class IconLabel final : public QLabel {
+ public:
+  IconLabel(int number, int size, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int number_;
+  int size_;
+};
 
 }  // namespace qthost

@@ -422,10 +422,7 @@ class Realizer {
 
   QWidget* icon_label(const ui::Icon& icon) {
     const int size = icon.size > 0 ? std::min(icon.size, 512) : kDefaultIconSize;
-    auto* label = new QLabel;
-    label->setPixmap(icon_pixmap(icon.number, size, label->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
+    return new IconLabel(icon.number, size);
   }
 
   QWidget* toggle(const ui::Toggle& toggle) {
