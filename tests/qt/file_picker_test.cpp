@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <thread>
 
 #include "qt/host/file_picker.hpp"
@@ -124,6 +127,58 @@ TEST(FilePicker, SavingSuggestsTheNameAndAcceptsANewPath) {
   ASSERT_EQ(result.status, RecvStatus::Value);
   ASSERT_TRUE(std::holds_alternative<platform::PickedPath>(*result.value));
   EXPECT_EQ(std::get<platform::PickedPath>(*result.value).path, target.toStdString());
+}
+
+// A keyboard user types a name and presses Enter: the dialog's default
+// button answers, for opening and for saving alike.
+TEST(FilePicker, EnterInTheNameFieldAnswersWithTheTypedFile) {
+  QTemporaryDir dir;
+  QFile existing(dir.filePath("report.pdf"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("%PDF-1.4\n");
+  existing.close();
+  platform::PickRequest save;
+  save.thread_name = "orvane-scan-save-picker";
+  save.mode = platform::PickMode::Save;
+  save.title = "Save scanned page";
+  save.accept_label = "Save";
+  save.suggested_name = "scanned-page-1.png";
+  const struct {
+    platform::PickRequest request;
+    QString typed;
+  } cases[] = {{document_request(), "report.pdf"}, {save, "page.png"}};
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request.title);
+    QtFilePicker picker;
+    auto receiver = picker.pick(c.request);
+    QFileDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(dir.path());
+    // Typed as a user does: into the focused name field of the active dialog
+    // (the dialog keeps its list's selection in step only while the field
+    // has the focus), over whatever name it suggested.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, c.typed);
+    QPushButton* accept = nullptr;
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+      if (button->isDefault()) accept = button;
+    }
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->text(), QString::fromStdString(c.request.accept_label));
+    ASSERT_TRUE(wait_until([&] { return accept->isEnabled(); }, 10000));
+    QTest::keyClick(name, Qt::Key_Return);
+    auto result = outcome_of(receiver);
+    ASSERT_EQ(result.status, RecvStatus::Value);
+    ASSERT_TRUE(std::holds_alternative<platform::PickedPath>(*result.value));
+    EXPECT_EQ(std::get<platform::PickedPath>(*result.value).path,
+              dir.filePath(c.typed).toStdString());
+  }
 }
 
 TEST(FilePicker, ARequestFromAnotherThreadOpensOnTheGuiThread) {
