@@ -115,6 +115,33 @@ TEST_F(ScannedText, EachPressReadsThePageInTheScannerAndItsWordsAreRecognized) {
   }
 }
 
+// One service, two scanners in turn and back again, as a user who switches
+// scanners in the scan view without restarting the app.
+TEST_F(ScannedText, TwoScannersScanOneAfterTheOther) {
+  auto scanners = service_->scanners();
+  ASSERT_TRUE(scanners.ok()) << scanners.error();
+  const auto test_scanner =
+      std::find_if(scanners->begin(), scanners->end(),
+                   [](const devices::Scanner& s) { return s.id.starts_with("test:"); });
+  ASSERT_NE(test_scanner, scanners->end());
+  const std::string other = test_scanner->id;
+  put_in_scanner({"Letter from the second scanner"});
+
+  for (const std::string& scanner : {other, std::string(kScanner), other}) {
+    SCOPED_TRACE(scanner);
+    std::vector<devices::Bytes> scanned;
+    devices::ScanBatchEvents events;
+    events.page = [&](devices::Bytes png) { scanned.push_back(std::move(png)); };
+    const auto outcome =
+        service_->scan_batch(scanner, {150, ColorMode::Color, PaperSource::Flatbed}, events);
+    ASSERT_EQ(outcome.end, BatchEnd::Finished) << outcome.error;
+    ASSERT_EQ(scanned.size(), 1u);
+    // The page comes from the scanner asked for: only the file scanner holds
+    // the letter.
+    EXPECT_EQ(has_word(words_on(scanned.front()), "Letter"), scanner == kScanner);
+  }
+}
+
 TEST_F(ScannedText, AFileScannerHasNoFeeder) {
   put_in_scanner({"One page only"});
   const auto outcome =
