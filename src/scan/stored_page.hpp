@@ -24,6 +24,10 @@ inline platform::Result<platform::SharedBytes> full_pixels(const app::ScannedPag
   return full_pixels(page.pixels, page.encoded_image, page.width, page.height);
 }
 
+// Whether `encoded` is a file that full_pixels would decode: not absent, and
+// not an empty buffer that stands for nothing.
+bool has_file_to_decode(const platform::SharedBytes& encoded);
+
 // Drops the page's pixels when its file gives them back without waiting;
 // a page whose edited PNG is still being made (or failed) keeps them.
 void release_pixels(app::ScannedPage& page);
