@@ -2,8 +2,8 @@
 // A page at rest keeps only its file (the PNG or JPEG the scanner gave, or
 // the PNG of an edit): an A4 colour page at 300 dpi is 35 MB as RGBA and a
 // few MB as a file. The full pixels are decoded for the page under review
-// and for the workers that need them (recognition, the PDF), and dropped
-// when they are done.
+// (by a worker: scan/document.hpp) and for the workers that need them
+// (recognition, the PDF), and dropped when they are done.
 
 #include <cstdint>
 
