@@ -279,7 +279,7 @@ TEST(PageDecode, APageComesUpAtOnceAndItsPixelsFollowFromAWorker) {
   EXPECT_TRUE(f.shows("Page 2 of 3"));
   EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, true, false}));
   EXPECT_FALSE(state.notice);
-  EXPECT_EQ(platform::started_workers().size(), 1u);
+  EXPECT_EQ(started_decodes().size(), 1u);
 }
 
 TEST(PageDecode, AResultForAPageNoLongerUnderReviewIsDropped) {
