@@ -1,6 +1,7 @@
 // Scanning on an A4 300 dpi colour page: the capture worker's own work
 // (without the engine process), rotate and crop as the UI thread runs them,
-// and the longest UI-thread stall while a 10-page document is saved.
+// "next page" onto a page at rest, and the longest UI-thread stall while a
+// 10-page document is saved.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "app/orvane.hpp"
 #include "ocr/png_writer.hpp"
 #include "ocr/prepare.hpp"
+#include "platform/worker.hpp"
 #include "scan/deferred_png.hpp"
 #include "scan/image_codec.hpp"
 #include "scan/scan.hpp"
@@ -157,6 +159,40 @@ void BM_CropOnUiThread(benchmark::State& state) {
   }
 }
 
+// "Next page" onto a page at rest (its file only), as the UI thread runs it:
+// with the decode on its worker (0), and with no worker to start, where the
+// page is decoded on the spot as every page was before (1). The pixels are
+// waited for outside the timing, so that no decode runs into the next step.
+void BM_NextPageOnUiThread(benchmark::State& state) {
+  const bool on_the_spot = state.range(0) == 1;
+  Session session(2);
+  app::State& s = session.state();
+  double pixels_after = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.scanned_pages[1].pixels.reset();
+    s.current_page_index = 0;
+    s.current_page_view = s.scanned_pages[0];
+    platform::set_worker_spawn_failure_for_tests(on_the_spot);
+    state.ResumeTiming();
+    app::dispatch(s, app::msg::NextPage{});
+    state.PauseTiming();
+    platform::set_worker_spawn_failure_for_tests(false);
+    const auto start = Clock::now();
+    while (!s.scanned_pages[1].pixels) {
+      if (Clock::now() - start > std::chrono::minutes(1)) {
+        state.SkipWithError("the page's pixels never came");
+        return;
+      }
+      session.pump();
+    }
+    pixels_after = std::max(pixels_after, ms_since(start));
+    state.ResumeTiming();
+  }
+  // The longest wait, after the step, until the page showed its pixels.
+  state.counters["pixels_after_ms"] = pixels_after;
+}
+
 // Every UI-thread step of saving a 10-page document is timed: the request
 // that opens the picker, the update that takes the picked path, and each
 // update until the notice is on screen. The longest one is the stall.
@@ -209,6 +245,12 @@ BENCHMARK(BM_CaptureWithoutEngine)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_EditedPagePngOffUiThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RotateOnUiThread)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CropOnUiThread)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_NextPageOnUiThread)
+    ->ArgName("on_the_spot")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_SaveDocumentUiStall)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 int main(int argc, char** argv) {

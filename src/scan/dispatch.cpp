@@ -138,5 +138,8 @@ void handle(app::State& state, app::msg::ScanBacks& /*message*/) { scan_backs(st
 void handle(app::State& state, app::msg::FinishWithoutBacks& /*message*/) {
   finish_without_backs(state);
 }
+void handle(app::State& state, app::msg::PagePixelsDecoded& message) {
+  page_pixels_decoded(state, message);
+}
 
 }  // namespace scan

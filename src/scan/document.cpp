@@ -2,8 +2,10 @@
 #include "scan/scan.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "platform/worker.hpp"
 #include "scan/stored_page.hpp"
 
 namespace scan {
@@ -13,6 +15,17 @@ void after_change(app::State& state) {
   refresh_view_copy(state);
   reset_selection(state);
   show_scan_view(state);
+}
+
+// When the page's file cannot be read, the page is still shown (its text,
+// its place in the document) and keeps that file.
+void take_decoded_pixels(app::State& state, app::ScannedPage& page,
+                         platform::Result<platform::SharedBytes> pixels) {
+  if (pixels) {
+    page.pixels = std::move(pixels).value();
+  } else {
+    state.notice = app::Notice{"Could not show this page", pixels.error(), false};
+  }
 }
 
 }  // namespace
@@ -36,19 +49,59 @@ void refresh_view_copy(app::State& state) {
     release_pixels_not_reviewed(state);
     return;
   }
-  if (!page->pixels) {
-    // The page comes up for review: its pixels are decoded while it is the
-    // current page. When its file cannot be read it is still shown (its
-    // text, its place in the document) and keeps that file.
-    auto pixels = full_pixels(*page);
-    if (pixels) {
-      page->pixels = std::move(pixels).value();
-    } else {
-      state.notice = app::Notice{"Could not show this page", pixels.error(), false};
-    }
-  }
+  // The page comes up for review: it is shown at once (its text, its place
+  // in the document, its size) and its pixels follow from a worker.
+  if (!page->pixels) start_page_decode(state);
   state.current_page_view = *page;
   release_pixels_not_reviewed(state);
+}
+
+void start_page_decode(app::State& state) {
+  app::ScannedPage* page = current_page(state);
+  if (!page || page->pixels || !has_file_to_decode(page->encoded_image)) return;
+  // One decode at a time: the one running for a page the user has left ends
+  // first, and its message starts the decode of the page now under review.
+  if (state.decoding_page) return;
+  // The worker holds its own handle to the page's file; that handle names
+  // the page when the pixels come back.
+  auto decode = [sender = state.message_sender, encoded = page->encoded_image, width = page->width,
+                 height = page->height] {
+    sender.send(app::msg::PagePixelsDecoded{encoded, full_pixels(nullptr, encoded, width, height)});
+  };
+  const bool started = platform::spawn_worker("qiro-decode-scanned-page", std::move(decode));
+  if (started) {
+    state.decoding_page = page->encoded_image;
+    return;
+  }
+  // Without a thread of its own the page is decoded here, as it must be
+  // shown whole all the same.
+  take_decoded_pixels(state, *page, full_pixels(*page));
+}
+
+void page_pixels_decoded(app::State& state, app::msg::PagePixelsDecoded& message) {
+  if (message.page && state.decoding_page == message.page) state.decoding_page.reset();
+  app::ScannedPage* page = current_page(state);
+  // Only the very page still under review, still without pixels, takes
+  // them: after "Scan another page", "Back to Orvane" or a move to another
+  // page, or after an edit gave the page new pixels, the result is dropped
+  // (with it the pixels), so that only the page under review holds any.
+  const bool wanted = page && message.page && state.current_page_view &&
+                      page->encoded_image == message.page &&
+                      state.current_page_view->encoded_image == message.page && !page->pixels;
+  if (!wanted) {
+    // The page the user moved on to may be waiting behind this decode; it is
+    // shown again only when it could not wait for a worker after all.
+    if (state.current_page_view && page && !page->pixels) {
+      const std::optional<app::Notice> before = state.notice;
+      refresh_view_copy(state);
+      if (page->pixels || state.notice != before) rebuild_if_shown(state);
+    }
+    return;
+  }
+  take_decoded_pixels(state, *page, std::move(message.pixels));
+  state.current_page_view = *page;
+  release_pixels_not_reviewed(state);
+  rebuild_if_shown(state);
 }
 
 void reset_selection(app::State& state) { state.crop_selection.set(app::CropSelection{}); }

@@ -43,6 +43,7 @@ void handle(app::State& state, app::msg::PageEncodingFailed& message);
 void handle(app::State& state, app::msg::BlankPageSkipped& message);
 void handle(app::State& state, app::msg::ScanBacks& message);
 void handle(app::State& state, app::msg::FinishWithoutBacks& message);
+void handle(app::State& state, app::msg::PagePixelsDecoded& message);
 
 // A path came back from the save picker for a page or the whole document.
 // The file is written by a worker: after a rotate or crop the page's

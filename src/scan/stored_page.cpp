@@ -14,9 +14,7 @@ platform::Result<platform::SharedBytes> full_pixels(const platform::SharedBytes&
                                                     const platform::SharedBytes& encoded,
                                                     std::uint32_t width, std::uint32_t height) {
   if (pixels) return pixels;
-  if (!encoded || (encoded->empty() && !stands_for_png(encoded))) {
-    return platform::SharedBytes();
-  }
+  if (!has_file_to_decode(encoded)) return platform::SharedBytes();
   const std::string failed = "the page image could not be read: ";
   auto file = resolve_encoded_image(encoded);
   if (!file) return platform::err(failed + file.error());
@@ -28,6 +26,10 @@ platform::Result<platform::SharedBytes> full_pixels(const platform::SharedBytes&
   }
   return platform::SharedBytes(
       std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba.pixels)));
+}
+
+bool has_file_to_decode(const platform::SharedBytes& encoded) {
+  return encoded && (!encoded->empty() || stands_for_png(encoded));
 }
 
 void release_pixels(app::ScannedPage& page) {

@@ -2,8 +2,8 @@
 // A page at rest keeps only its file (the PNG or JPEG the scanner gave, or
 // the PNG of an edit): an A4 colour page at 300 dpi is 35 MB as RGBA and a
 // few MB as a file. The full pixels are decoded for the page under review
-// and for the workers that need them (recognition, the PDF), and dropped
-// when they are done.
+// (by a worker: scan/document.hpp) and for the workers that need them
+// (recognition, the PDF), and dropped when they are done.
 
 #include <cstdint>
 
@@ -23,6 +23,10 @@ platform::Result<platform::SharedBytes> full_pixels(const platform::SharedBytes&
 inline platform::Result<platform::SharedBytes> full_pixels(const app::ScannedPage& page) {
   return full_pixels(page.pixels, page.encoded_image, page.width, page.height);
 }
+
+// Whether `encoded` is a file that full_pixels would decode: not absent, and
+// not an empty buffer that stands for nothing.
+bool has_file_to_decode(const platform::SharedBytes& encoded);
 
 // Drops the page's pixels when its file gives them back without waiting;
 // a page whose edited PNG is still being made (or failed) keeps them.

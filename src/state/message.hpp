@@ -303,6 +303,15 @@ struct EditPageRange {
   std::string text;
   friend bool operator==(const EditPageRange&, const EditPageRange&) = default;
 };
+// The pixels of the page that came up for review, decoded from its file off
+// the UI thread (scan/document.hpp).
+struct PagePixelsDecoded {
+  static constexpr std::string_view kind_name = "PagePixelsDecoded";
+  platform::SharedBytes page;  // the page's encoded_image handle
+  // The RGBA pixels, or why the file could not be read.
+  platform::Result<platform::SharedBytes> pixels;
+  friend bool operator==(const PagePixelsDecoded&, const PagePixelsDecoded&) = default;
+};
 }  // namespace msg
 
 using Message = std::variant<
@@ -318,7 +327,8 @@ using Message = std::variant<
     msg::ServiceChanged, msg::QuietRefreshFinished, msg::AskDiscardScannedDocument,
     msg::DiscardScannedDocument, msg::KeepScannedDocument, msg::ScannedDocumentSaved,
     msg::PageEncodingFailed, msg::PrinterCapabilitiesRead, msg::ChoosePrintOption,
-    msg::BlankPageSkipped, msg::ScanBacks, msg::FinishWithoutBacks, msg::EditPageRange>;
+    msg::BlankPageSkipped, msg::ScanBacks, msg::FinishWithoutBacks, msg::EditPageRange,
+    msg::PagePixelsDecoded>;
 
 using MessageSender = platform::Sender<Message>;
 using MessageReceiver = platform::Receiver<Message>;

@@ -17,6 +17,7 @@
 #include "platform/cell.hpp"
 #include "platform/channel.hpp"
 #include "platform/picker.hpp"
+#include "platform/shared_bytes.hpp"
 #include "state/message.hpp"
 #include "state/notice.hpp"
 #include "state/scanned_page.hpp"
@@ -131,6 +132,10 @@ struct State {
   platform::Cell<std::size_t> pdf_choice{0};
   std::optional<ScannedPage> current_page_view;
   std::vector<ScannedPage> scanned_pages;
+  // The page (its encoded_image) whose pixels a worker is decoding for
+  // review; one at a time, so that paging fast does not pile up decodes
+  // (scan/document.hpp).
+  platform::SharedBytes decoding_page;
   std::optional<platform::Receiver<platform::PickOutcome>> save_picker;
   std::size_t current_page_index = 0;
   SaveKind save_kind = SaveKind::Page;

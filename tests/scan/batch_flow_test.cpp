@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/worker.hpp"
 #include "scan/batch.hpp"
 #include "scan_fixture.hpp"
@@ -54,8 +56,14 @@ TEST(FeederBatch, OnePressAppendsEveryPageInOrderAndReadsTheirText) {
     return true;
   }));
   for (const auto& page : f.state().scanned_pages) EXPECT_NE(page.status_text, kReadingText);
-  EXPECT_EQ(platform::started_workers(),
-            (std::vector<std::string>{"qiro-scan-document", "qiro-recognize-scanned-page"}));
+  // The page under review is decoded from its file by a worker of its own.
+  // The recognizer is started from the batch's worker, so either may be
+  // recorded first.
+  auto workers = platform::started_workers();
+  std::sort(workers.begin(), workers.end());
+  EXPECT_EQ(workers,
+            (std::vector<std::string>{"qiro-decode-scanned-page", "qiro-recognize-scanned-page",
+                                      "qiro-scan-document"}));
 }
 
 TEST(FeederBatch, StopEndsAfterThePageInFlightAndKeepsEveryPage) {

@@ -94,13 +94,13 @@ struct Fixture {
     service->scanned_image = png_of(numbered_image(40, 30));
   }
 
-  // Workers still reading or recognizing pages finish before the test ends,
-  // so none is left running while the process exits.
+  // Workers still reading, decoding or recognizing pages finish before the
+  // test ends, so none is left running while the process exits.
   ~Fixture() {
     if (!root) return;
     (void)pump_until([&] {
       const auto& pages = state().scanned_pages;
-      return !state().scan_in_progress &&
+      return !state().scan_in_progress && !state().decoding_page &&
              std::none_of(pages.begin(), pages.end(),
                           [](const app::ScannedPage& page) { return page.recognition_running; });
     });
@@ -121,9 +121,13 @@ struct Fixture {
   void dispatch(app::Message message) { app::dispatch(state(), std::move(message)); }
 
   // Presses a control of the current view and applies the message it sent.
+  // A page that this brings up for review gets its pixels from a worker:
+  // that message is applied too, so that the next press finds its own
+  // message first in line.
   void press(const std::string& id) {
     ASSERT_TRUE(ui::invoke(view(), id)) << "no control " << id;
     ASSERT_TRUE(root->update(context));
+    ASSERT_TRUE(pump_until([&] { return !state().decoding_page; }));
   }
 
   bool pump_until(const std::function<bool()>& done,

@@ -224,6 +224,9 @@ TEST(PageOptions, StraighteningStoresTheLevelPageForViewAndSave) {
       run_batch(f);
       ASSERT_EQ(f.state().scanned_pages.size(), 1u);
       const app::ScannedPage& page = f.state().scanned_pages.front();
+      // A page read by the feeder comes up for review without its pixels,
+      // which a worker decodes from its file.
+      ASSERT_TRUE(f.pump_until([&] { return page.pixels != nullptr; }));
       const RgbaImage stored{page.width, page.height, *page.pixels};
       const double tilt = std::abs(scantest::fine_tilt(stored));
       // The page under review is the stored one.

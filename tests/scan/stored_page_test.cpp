@@ -8,13 +8,17 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/worker.hpp"
 #include "scan/deferred_png.hpp"
 #include "scan/document.hpp"
 #include "scan/image_codec.hpp"
+#include "scan/page_pixels.hpp"
 #include "scan/recognition.hpp"
 #include "scan/save.hpp"
 #include "scan/stored_page.hpp"
@@ -119,7 +123,10 @@ TEST(StoredPage, OnlyThePageUnderReviewHoldsItsPixels) {
   f.open_scan();
   ASSERT_TRUE(ui::select(f.view(), "orvane.scan.source", 1));
   f.press("orvane.scan.start");
-  ASSERT_TRUE(f.pump_until([&] { return !f.state().scan_in_progress; }));
+  ASSERT_TRUE(f.pump_until([&] {
+    return !f.state().scan_in_progress && !f.state().scanned_pages.empty() &&
+           f.state().scanned_pages[0].pixels;
+  }));
   ASSERT_EQ(f.state().scanned_pages.size(), 3u);
   EXPECT_EQ(holding_pixels(f.state()), (std::vector<bool>{true, false, false}));
   ASSERT_TRUE(f.state().current_page_view);
@@ -127,6 +134,7 @@ TEST(StoredPage, OnlyThePageUnderReviewHoldsItsPixels) {
 
   // The next page is decoded from its file; the one left gives its pixels up.
   f.press("orvane.scan.next");
+  ASSERT_TRUE(f.pump_until([&] { return f.state().scanned_pages[1].pixels != nullptr; }));
   EXPECT_EQ(holding_pixels(f.state()), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(f.state().current_page_view->pixels, f.state().scanned_pages[1].pixels);
   EXPECT_EQ(*f.state().current_page_view->pixels, numbered_image(41, 30).pixels);
@@ -189,8 +197,14 @@ TEST(StoredPage, APageWhoseFileCannotBeReadStaysInTheDocument) {
   state.scanned_pages[0].encoded_image = bad;
   state.scanned_pages[0].pixels.reset();
   f.press("orvane.scan.previous");
-  ASSERT_TRUE(state.notice);
+  // The notice comes with the decode of its file.
+  EXPECT_TRUE(f.shows("Page 1 of 2"));
+  ASSERT_TRUE(f.pump_until([&] { return state.notice.has_value(); }));
   EXPECT_EQ(state.notice->title, "Could not show this page");
+  EXPECT_EQ(state.notice->detail.rfind("the page image could not be read: ", 0), 0u)
+      << state.notice->detail;
+  EXPECT_TRUE(f.shows("Could not show this page"));
+  EXPECT_FALSE(state.decoding_page);
   EXPECT_EQ(state.scanned_pages.size(), 2u);
   EXPECT_EQ(state.scanned_pages[0].encoded_image, bad);
   EXPECT_TRUE(f.shows("Page 1 of 2"));
@@ -199,6 +213,201 @@ TEST(StoredPage, APageWhoseFileCannotBeReadStaysInTheDocument) {
   ASSERT_TRUE(state.notice);
   EXPECT_EQ(state.notice->title, "Could not rotate this page");
   EXPECT_EQ(state.scanned_pages[0].encoded_image, bad);
+}
+
+// A document of pages told apart by their width, read by the feeder: the
+// first is under review with its pixels, and every worker of the batch is
+// done, so that only the test's own steps start workers or send messages.
+void scan_document(scantest::Fixture& f, std::initializer_list<std::uint32_t> widths) {
+  for (const std::uint32_t width : widths) {
+    f.service->batch_pages.push_back(png_of(numbered_image(width, 30)));
+  }
+  f.open_scan();
+  ASSERT_TRUE(ui::select(f.view(), "orvane.scan.source", 1));
+  f.press("orvane.scan.start");
+  app::State& state = f.state();
+  ASSERT_TRUE(f.pump_until([&] {
+    return !state.scan_in_progress && !state.decoding_page && !state.scanned_pages.empty() &&
+           state.scanned_pages[0].pixels &&
+           std::none_of(state.scanned_pages.begin(), state.scanned_pages.end(),
+                        [](const app::ScannedPage& page) { return page.recognition_running; });
+  }));
+  ASSERT_EQ(state.scanned_pages.size(), widths.size());
+  ASSERT_EQ(state.current_page_index, 0u);
+}
+
+const ui::ImageCropEditor& page_editor(scantest::Fixture& f) {
+  const auto editors = ui::find_all<ui::ImageCropEditor>(f.view());
+  EXPECT_EQ(editors.size(), 1u);
+  return *editors.at(0);
+}
+
+std::vector<std::string> started_decodes() {
+  std::vector<std::string> out;
+  for (auto& name : platform::started_workers()) {
+    if (name == "qiro-decode-scanned-page") out.push_back(std::move(name));
+  }
+  return out;
+}
+
+TEST(PageDecode, APageComesUpAtOnceAndItsPixelsFollowFromAWorker) {
+  scantest::Fixture f;
+  scan_document(f, {40, 41, 42});
+  app::State& state = f.state();
+  platform::clear_started_workers();
+
+  f.dispatch(app::msg::NextPage{});
+  // Shown at once with its place and size, its pixels not decoded here: no
+  // page holds any while its worker decodes them.
+  ASSERT_TRUE(state.current_page_view);
+  EXPECT_EQ(state.current_page_index, 1u);
+  EXPECT_TRUE(f.shows("Page 2 of 3"));
+  EXPECT_EQ(state.current_page_view->width, 41u);
+  EXPECT_FALSE(state.current_page_view->pixels);
+  EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(page_editor(f).pixels);
+  EXPECT_EQ(page_editor(f).width, 41u);
+  EXPECT_EQ(platform::started_workers(), std::vector<std::string>{"qiro-decode-scanned-page"});
+  EXPECT_EQ(state.decoding_page, state.scanned_pages[1].encoded_image);
+
+  // The pixels come back as a message and the view shows them.
+  ASSERT_TRUE(f.pump_until([&] { return state.scanned_pages[1].pixels != nullptr; }));
+  EXPECT_FALSE(state.decoding_page);
+  EXPECT_EQ(*state.scanned_pages[1].pixels, numbered_image(41, 30).pixels);
+  EXPECT_EQ(state.current_page_view, state.scanned_pages[1]);
+  EXPECT_EQ(page_editor(f).pixels, state.scanned_pages[1].pixels);
+  EXPECT_TRUE(f.shows("Page 2 of 3"));
+  EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(state.notice);
+  EXPECT_EQ(started_decodes().size(), 1u);
+}
+
+TEST(PageDecode, AResultForAPageNoLongerUnderReviewIsDropped) {
+  scantest::Fixture f;
+  scan_document(f, {40, 41, 42});
+  app::State& state = f.state();
+
+  // Left before its pixels came: the page never holds them, and the next
+  // page's decode follows.
+  f.dispatch(app::msg::NextPage{});
+  f.dispatch(app::msg::NextPage{});
+  EXPECT_EQ(state.decoding_page, state.scanned_pages[1].encoded_image);
+  ASSERT_TRUE(f.pump_until([&] { return state.scanned_pages[2].pixels != nullptr; }));
+  EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(*state.current_page_view->pixels, numbered_image(42, 30).pixels);
+  EXPECT_FALSE(state.decoding_page);
+
+  // Results that come late change neither the pages nor the view.
+  const platform::SharedBytes stray = bytes_of(numbered_image(40, 30).pixels);
+  const platform::SharedBytes reviewed_pixels = state.scanned_pages[2].pixels;
+  const struct {
+    const char* name;
+    std::size_t page;
+    platform::Result<platform::SharedBytes> pixels;
+  } late[] = {
+      {"pixels of a page left", 0, stray},
+      {"a failure for a page left", 1, platform::err(std::string("unreadable"))},
+      {"pixels for the page under review, which has its own", 2, stray},
+  };
+  for (const auto& c : late) {
+    SCOPED_TRACE(c.name);
+    const ui::Widget* shown = state.content.get();
+    f.dispatch(app::msg::PagePixelsDecoded{state.scanned_pages[c.page].encoded_image, c.pixels});
+    EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(state.scanned_pages[2].pixels, reviewed_pixels);
+    EXPECT_EQ(state.current_page_view, state.scanned_pages[2]);
+    EXPECT_FALSE(state.notice);
+    EXPECT_EQ(state.content.get(), shown);
+  }
+
+  // With no page under review (the settings face), nothing takes them.
+  f.dispatch(app::msg::ScanAnotherPage{});
+  f.dispatch(app::msg::PagePixelsDecoded{state.scanned_pages[2].encoded_image, stray});
+  EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(state.current_page_view);
+  EXPECT_TRUE(f.shows("Scan a document"));
+}
+
+TEST(PageDecode, FastPagingEndsWithOnlyThePageUnderReviewHoldingPixels) {
+  scantest::Fixture f;
+  scan_document(f, {40, 41, 42, 43, 44, 45});
+  app::State& state = f.state();
+  platform::clear_started_workers();
+
+  for (int i = 0; i < 5; ++i) f.dispatch(app::msg::NextPage{});
+  f.dispatch(app::msg::PreviousPage{});
+  f.dispatch(app::msg::PreviousPage{});
+  EXPECT_EQ(state.current_page_index, 3u);
+  EXPECT_TRUE(f.shows("Page 4 of 6"));
+  // One decode at a time: the pages passed over start none of their own.
+  EXPECT_EQ(started_decodes().size(), 1u);
+
+  ASSERT_TRUE(f.pump_until(
+      [&] { return state.scanned_pages[3].pixels != nullptr && !state.decoding_page; }));
+  EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, false, false, true, false, false}));
+  EXPECT_EQ(*state.current_page_view->pixels, numbered_image(43, 30).pixels);
+  EXPECT_EQ(page_editor(f).pixels, state.scanned_pages[3].pixels);
+  // The first page passed over, then the page the user stopped at.
+  EXPECT_EQ(started_decodes().size(), 2u);
+}
+
+TEST(PageDecode, WithoutAWorkerThePageIsDecodedAtOnce) {
+  scantest::Fixture f;
+  scan_document(f, {40, 41});
+  app::State& state = f.state();
+  platform::clear_started_workers();
+  platform::set_worker_spawn_failure_for_tests(true);
+  f.dispatch(app::msg::NextPage{});
+  platform::set_worker_spawn_failure_for_tests(false);
+  EXPECT_FALSE(state.decoding_page);
+  EXPECT_EQ(holding_pixels(state), (std::vector<bool>{false, true}));
+  ASSERT_TRUE(state.current_page_view && state.current_page_view->pixels);
+  EXPECT_EQ(*state.current_page_view->pixels, numbered_image(41, 30).pixels);
+  EXPECT_EQ(page_editor(f).pixels, state.scanned_pages[1].pixels);
+
+  // A file that cannot be read says so at once too.
+  state.scanned_pages[0].encoded_image = bytes_of({'b', 'a', 'd'});
+  platform::set_worker_spawn_failure_for_tests(true);
+  f.dispatch(app::msg::PreviousPage{});
+  platform::set_worker_spawn_failure_for_tests(false);
+  ASSERT_TRUE(state.notice);
+  EXPECT_EQ(state.notice->title, "Could not show this page");
+  EXPECT_TRUE(f.shows("Page 1 of 2"));
+  EXPECT_TRUE(platform::started_workers().empty());
+}
+
+TEST(PageDecode, PageToolsDoNotWaitForTheDecode) {
+  const RgbaImage image = numbered_image(41, 30);
+  const app::CropSelection left_half{0.0, 0.0, 0.5, 1.0};
+  const struct {
+    const char* name;
+    app::Message tool;
+    RgbaImage edited;
+  } tools[] = {
+      {"rotate", app::msg::RotatePage{}, rotate_clockwise(view_of(image))},
+      {"crop", app::msg::ApplyCrop{}, crop(view_of(image), crop_rectangle(left_half, 41, 30))},
+  };
+  for (const auto& c : tools) {
+    SCOPED_TRACE(c.name);
+    scantest::Fixture f;
+    scan_document(f, {40, 41});
+    app::State& state = f.state();
+    f.dispatch(app::msg::NextPage{});
+    ASSERT_FALSE(state.scanned_pages[1].pixels);
+    state.crop_selection.set(left_half);
+    // The tool reads the page from its file itself.
+    f.dispatch(c.tool);
+    ASSERT_TRUE(state.scanned_pages[1].pixels);
+    EXPECT_EQ(state.scanned_pages[1].width, c.edited.width);
+    EXPECT_EQ(*state.scanned_pages[1].pixels, c.edited.pixels);
+    EXPECT_FALSE(state.notice);
+    // The decode of the page as it was comes back to nothing.
+    const platform::SharedBytes edited = state.scanned_pages[1].pixels;
+    ASSERT_TRUE(f.pump_until([&] { return !state.decoding_page; }));
+    EXPECT_EQ(state.scanned_pages[1].pixels, edited);
+    EXPECT_EQ(state.current_page_view, state.scanned_pages[1]);
+    EXPECT_EQ(page_editor(f).pixels, edited);
+  }
 }
 
 TEST(StoredPage, TextIsReadAgainFromTheFile) {
