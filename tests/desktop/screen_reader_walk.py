@@ -97,9 +97,8 @@ class Walk:
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         self.app = None
         self.frame = None
-        # What appeared while the walk went on: (role, name, accessible).
+        # What appeared while the walk listened: (role, name, accessible).
         self.shown = []
-        pyatspi.Registry.registerEventListener(self.heard, "object:state-changed:showing")
 
     def heard(self, event):
         if not event.detail1:
@@ -124,12 +123,16 @@ class Walk:
                 detail = f" ({last_error})" if last_error else ""
                 tree = "\n".join(describe(self.frame)) if self.frame else "(no window)"
                 raise WalkFailed(f"{what}{detail}; the window reads:\n{tree}")
-            # Events reach the listener only while the main context runs.
-            pause = time.monotonic() + 0.2
-            context = GLib.MainContext.default()
-            while time.monotonic() < pause:
-                if not context.iteration(False):
-                    time.sleep(0.01)
+            self.pump(0.2)
+
+    @staticmethod
+    def pump(seconds):
+        """Waits, running the main context: events reach listeners only then."""
+        pause = time.monotonic() + seconds
+        context = GLib.MainContext.default()
+        while time.monotonic() < pause:
+            if not context.iteration(False):
+                time.sleep(0.01)
 
     def one(self, role, name, within=None):
         """The single control of this role and name, waited for."""
@@ -374,13 +377,26 @@ class Walk:
         # says "showing" as it appears: what a screen reader speaks.
         self.press("push button", "Review scanned pages")
         self.press("push button", "Discard document")
+        # Listening only here: with a listener the client library reads
+        # every event's source, and Qt 6.4's bridge has been seen to crash
+        # when asked about the parts of a file dialog that had just closed.
+        event = "object:state-changed:showing"
         self.shown.clear()
-        self.press("push button", "Discard pages")
-        title = "Scanned pages discarded"
-        shown = self.wait(
-            f"no notification {title!r} was heard appearing",
-            lambda: [acc for role, name, acc in self.shown if (role, name) == ("notification", title)],
-        )
+        pyatspi.Registry.registerEventListener(self.heard, event)
+        try:
+            # The window hears of a new listener over the bus; give it time
+            # to start sending that event.
+            self.pump(1.0)
+            self.press("push button", "Discard pages")
+            title = "Scanned pages discarded"
+            shown = self.wait(
+                f"no notification {title!r} was heard appearing",
+                lambda: [
+                    acc for role, name, acc in self.shown if (role, name) == ("notification", title)
+                ],
+            )
+        finally:
+            pyatspi.Registry.deregisterEventListener(self.heard, event)
         detail = fresh(shown[-1]).description
         if detail != "The next scan starts a new document.":
             raise WalkFailed(f"the notification {title!r} is described as {detail!r}")
