@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,20 @@ class ScannedText : public testing::Test {
     ASSERT_TRUE(printed_page(lines).save(QString::fromStdString(file_), "PPM"));
   }
 
+  // The one page a flatbed scan on `scanner` gives; none when the scan did
+  // not end well with exactly one page.
+  std::optional<devices::Bytes> scan_one_page(const std::string& scanner) {
+    std::vector<devices::Bytes> scanned;
+    devices::ScanBatchEvents events;
+    events.page = [&](devices::Bytes png) { scanned.push_back(std::move(png)); };
+    const auto outcome =
+        service_->scan_batch(scanner, {150, ColorMode::Color, PaperSource::Flatbed}, events);
+    EXPECT_EQ(outcome.end, BatchEnd::Finished) << outcome.error;
+    EXPECT_EQ(scanned.size(), 1u);
+    if (outcome.end != BatchEnd::Finished || scanned.size() != 1) return std::nullopt;
+    return std::move(scanned.front());
+  }
+
   std::string file_;
   devices::ServicePtr service_;
 };
@@ -103,14 +118,9 @@ TEST_F(ScannedText, EachPressReadsThePageInTheScannerAndItsWordsAreRecognized) {
   for (const auto& page : pages) {
     SCOPED_TRACE(page.lines.join(" / ").toStdString());
     put_in_scanner(page.lines);
-    std::vector<devices::Bytes> scanned;
-    devices::ScanBatchEvents events;
-    events.page = [&](devices::Bytes png) { scanned.push_back(std::move(png)); };
-    const auto outcome =
-        service_->scan_batch(kScanner, {150, ColorMode::Color, PaperSource::Flatbed}, events);
-    ASSERT_EQ(outcome.end, BatchEnd::Finished) << outcome.error;
-    ASSERT_EQ(scanned.size(), 1u);
-    const std::vector<std::string> words = words_on(scanned.front());
+    const auto scanned = scan_one_page(kScanner);
+    ASSERT_TRUE(scanned);
+    const std::vector<std::string> words = words_on(*scanned);
     for (const std::string& word : page.expected) EXPECT_TRUE(has_word(words, word)) << word;
   }
 }
@@ -129,16 +139,11 @@ TEST_F(ScannedText, TwoScannersScanOneAfterTheOther) {
 
   for (const std::string& scanner : {other, std::string(kScanner), other}) {
     SCOPED_TRACE(scanner);
-    std::vector<devices::Bytes> scanned;
-    devices::ScanBatchEvents events;
-    events.page = [&](devices::Bytes png) { scanned.push_back(std::move(png)); };
-    const auto outcome =
-        service_->scan_batch(scanner, {150, ColorMode::Color, PaperSource::Flatbed}, events);
-    ASSERT_EQ(outcome.end, BatchEnd::Finished) << outcome.error;
-    ASSERT_EQ(scanned.size(), 1u);
+    const auto scanned = scan_one_page(scanner);
+    ASSERT_TRUE(scanned);
     // The page comes from the scanner asked for: only the file scanner holds
     // the letter.
-    EXPECT_EQ(has_word(words_on(scanned.front()), "Letter"), scanner == kScanner);
+    EXPECT_EQ(has_word(words_on(*scanned), "Letter"), scanner == kScanner);
   }
 }
 

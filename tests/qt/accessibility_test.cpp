@@ -228,25 +228,23 @@ TEST(Accessibility, AFieldIsLabelledByTheTextBeforeItInItsRow) {
 
   // On Linux Qt names a combo box by the option it shows; what it is for
   // comes from the label relation.
-  QAccessibleInterface* combo = find(window, QAccessible::ComboBox, "A4");
-  ASSERT_NE(combo, nullptr);
-  EXPECT_EQ(labels_of(combo), QStringList{"Paper size"});
-
-  QAccessibleInterface* field = find(window, QAccessible::EditableText, "Pages to print");
-  ASSERT_NE(field, nullptr);
-  EXPECT_EQ(labels_of(field), QStringList{"Pages"});
-
-  QAccessibleInterface* spin = find(window, QAccessible::SpinBox, "Number of copies");
-  ASSERT_NE(spin, nullptr);
-  EXPECT_EQ(labels_of(spin), QStringList{"Copies"});
-
-  QAccessibleInterface* both = find(window, QAccessible::CheckBox, "Print on both sides");
-  ASSERT_NE(both, nullptr);
-  EXPECT_EQ(labels_of(both), QStringList{"Print on both sides"});
-
-  QAccessibleInterface* skip = find(window, QAccessible::CheckBox, "Skip blank pages");
-  ASSERT_NE(skip, nullptr);
-  EXPECT_TRUE(labels_of(skip).isEmpty());
+  const struct {
+    QAccessible::Role role;
+    QString name;
+    QStringList labels;
+  } controls[] = {
+      {QAccessible::ComboBox, "A4", {"Paper size"}},
+      {QAccessible::EditableText, "Pages to print", {"Pages"}},
+      {QAccessible::SpinBox, "Number of copies", {"Copies"}},
+      {QAccessible::CheckBox, "Print on both sides", {"Print on both sides"}},
+      {QAccessible::CheckBox, "Skip blank pages", {}},
+  };
+  for (const auto& control : controls) {
+    SCOPED_TRACE(control.name.toStdString());
+    QAccessibleInterface* found = find(window, control.role, control.name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(labels_of(found), control.labels);
+  }
 }
 
 TEST(Accessibility, ButtonsThatMarkTheChosenOneAreRadioButtonsOfOneChoice) {

@@ -41,6 +41,16 @@ platform::PickRequest document_request() {
   return request;
 }
 
+platform::PickRequest save_request() {
+  platform::PickRequest request;
+  request.thread_name = "orvane-scan-save-picker";
+  request.mode = platform::PickMode::Save;
+  request.title = "Save scanned page";
+  request.accept_label = "Save";
+  request.suggested_name = "scanned-page-1.png";
+  return request;
+}
+
 // Waits for the outcome while the event loop runs.
 platform::TryRecv<PickOutcome> outcome_of(platform::Receiver<PickOutcome>& receiver) {
   platform::TryRecv<PickOutcome> result;
@@ -105,15 +115,8 @@ TEST(FilePicker, ADialogThatGoesAwayWithoutAnAnswerClosesTheChannel) {
 
 TEST(FilePicker, SavingSuggestsTheNameAndAcceptsANewPath) {
   QTemporaryDir dir;
-  platform::PickRequest request;
-  request.thread_name = "orvane-scan-save-picker";
-  request.mode = platform::PickMode::Save;
-  request.title = "Save scanned page";
-  request.accept_label = "Save";
-  request.suggested_name = "scanned-page-1.png";
-
   QtFilePicker picker;
-  auto receiver = picker.pick(request);
+  auto receiver = picker.pick(save_request());
   QFileDialog* dialog = open_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -137,16 +140,10 @@ TEST(FilePicker, EnterInTheNameFieldAnswersWithTheTypedFile) {
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.write("%PDF-1.4\n");
   existing.close();
-  platform::PickRequest save;
-  save.thread_name = "orvane-scan-save-picker";
-  save.mode = platform::PickMode::Save;
-  save.title = "Save scanned page";
-  save.accept_label = "Save";
-  save.suggested_name = "scanned-page-1.png";
   const struct {
     platform::PickRequest request;
     QString typed;
-  } cases[] = {{document_request(), "report.pdf"}, {save, "page.png"}};
+  } cases[] = {{document_request(), "report.pdf"}, {save_request(), "page.png"}};
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request.title);
